@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Brindlow builds and tests with, then configures and builds it.
+# Usage: scripts/setup.sh BUILD_DIR [cmake options...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+shift || true
+
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
+          libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S "$here" -B "$build" "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"
