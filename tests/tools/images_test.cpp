@@ -2,6 +2,7 @@
 // and that the generator still writes exactly those bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,7 +87,10 @@ struct Image {
   std::vector<int> index;
   std::vector<bool> clear;
   int at(int x, int y) const { return index[std::size_t(y * width + x)]; }
-  bool is_clear(int x, int y) const { return clear[std::size_t(y * width + x)]; }
+  // Beyond the edges counts as transparent.
+  bool is_clear(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height || clear[std::size_t(y * width + x)];
+  }
 };
 
 // Rows are stored bottom-up, two pixels a byte, the left one in the high nibble.
@@ -147,6 +152,23 @@ Image parse_strip() {
   return image;
 }
 
+// Pixel checks gather their misses so that a wrong picture reports one line, not hundreds.
+struct Misses {
+  int count = 0;
+  std::string first;
+  void check(bool ok, const std::string& what) {
+    if (ok) return;
+    if (count++ == 0) first = what;
+  }
+};
+
+std::string at_text(int x, int y) { return "at " + std::to_string(x) + "," + std::to_string(y); }
+
+::testing::AssertionResult none(const Misses& m) {
+  if (m.count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << m.count << " wrong pixels, first " << m.first;
+}
+
 TEST(Images, GeneratorWritesExactlyTheCommittedFiles) {
   std::string pattern = (fs::temp_directory_path() / "brindlow-images-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -162,8 +184,10 @@ TEST(Images, GeneratorWritesExactlyTheCommittedFiles) {
     const Bytes fresh = read_bytes(out / name);
     const Bytes committed = read_bytes(resources_dir / name);
     EXPECT_FALSE(committed.empty()) << name;
+    const auto differ = std::mismatch(fresh.begin(), fresh.end(), committed.begin(), committed.end());
     EXPECT_TRUE(fresh == committed) << name << ": generated " << fresh.size() << " bytes, committed "
-                                    << committed.size();
+                                    << committed.size() << ", first difference at offset "
+                                    << (differ.first - fresh.begin());
   }
   fs::remove_all(out);
 }
@@ -207,26 +231,30 @@ TEST(Images, TrayPiesShowTheirShareOnA31PixelDisc) {
     const Image& image = images[std::size_t(n - 1)];
     const double sector = (n - 1) * 18.0;
     int disc = 0, reds = 0, left = 32, right = -1, top = 32, bottom = -1;
+    Misses outside, inside, sector_rule;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
         const int c = image.at(x, y);
+        const std::string where = at_text(x, y) + ": index " + std::to_string(c);
         if (!in_tray_disc(x, y)) {
-          EXPECT_TRUE(image.is_clear(x, y) && c == black) << "outside at " << x << "," << y << ": index " << c;
+          outside.check(image.is_clear(x, y) && c == black, where + (image.is_clear(x, y) ? "" : ", opaque"));
           continue;
         }
         ++disc;
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        ASSERT_FALSE(image.is_clear(x, y)) << "hole at " << x << "," << y;
-        ASSERT_TRUE(c == red || c == green) << "index " << c << " at " << x << "," << y;
+        inside.check(!image.is_clear(x, y) && (c == red || c == green), where);
         reds += c == red;
         // Pixels the sector's edges pass close to may go either way; all others follow the angle.
         const double dx = x - tray_centre, up = tray_centre - y;
         const bool whole = n == 1 || n == 21;
         if (!whole && (distance_from_ray(dx, up, 0) < 0.75 || distance_from_ray(dx, up, sector) < 0.75)) continue;
         const bool want_red = n == 21 || (n > 1 && degrees_from_noon(dx, up) < sector);
-        EXPECT_EQ(c == red, want_red) << "at " << x << "," << y << " (" << degrees_from_noon(dx, up) << " degrees)";
+        sector_rule.check((c == red) == want_red, where + " at " + std::to_string(degrees_from_noon(dx, up)) + " degrees");
       }
     }
+    EXPECT_TRUE(none(outside)) << "outside the disc";
+    EXPECT_TRUE(none(inside)) << "inside the disc";
+    EXPECT_TRUE(none(sector_rule)) << "against a sector of " << sector << " degrees";
     EXPECT_EQ(right - left + 1, 31);
     EXPECT_EQ(bottom - top + 1, 31);
     EXPECT_NEAR(double(reds) / disc, (n - 1) * 0.05, 0.02) << reds << " red of " << disc;
@@ -244,27 +272,31 @@ TEST(Images, TraySectorStartsAtNoonAndGrowsClockwise) {
       {2, red, 15, 20, 15}, {6, red, 15, 31, 15}, {11, red, 15, 31, 31}, {16, green, 0, 15, 15},
   };
   for (const Bound& b : bounds) {
+    const Image& image = images[std::size_t(b.n - 1)];
+    Misses misses;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
-        if (images[std::size_t(b.n - 1)].at(x, y) != b.colour || images[std::size_t(b.n - 1)].is_clear(x, y)) continue;
-        EXPECT_TRUE(x >= b.min_x && x <= b.max_x && y <= b.max_y)
-            << "ICON_" << b.n << " index " << b.colour << " at " << x << "," << y;
+        if (image.at(x, y) != b.colour || image.is_clear(x, y)) continue;
+        misses.check(x >= b.min_x && x <= b.max_x && y <= b.max_y, at_text(x, y));
       }
     }
+    EXPECT_TRUE(none(misses)) << "ICON_" << b.n << ", index " << b.colour;
   }
   EXPECT_EQ(images[1].at(16, 1), red) << "just right of noon in ICON_2";
   EXPECT_EQ(images[1].at(14, 1), green) << "just left of noon in ICON_2";
 
   for (int n = 1; n < 21; ++n) {
     int before = 0, after = 0;
+    Misses lost;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
         const bool was = images[std::size_t(n - 1)].at(x, y) == red;
         const bool is = images[std::size_t(n)].at(x, y) == red;
         before += was, after += is;
-        EXPECT_FALSE(was && !is) << "ICON_" << n + 1 << " lost red at " << x << "," << y;
+        lost.check(!was || is, at_text(x, y));
       }
     }
+    EXPECT_TRUE(none(lost)) << "red in ICON_" << n << " but not in ICON_" << n + 1;
     EXPECT_GT(after, before) << "ICON_" << n + 1;
   }
 }
@@ -284,14 +316,23 @@ TEST(Images, AboutStripTurnsGreenToRedAndBack) {
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
         const int c = strip.at(32 * k + x, y);
-        ASSERT_TRUE(c >= 0 && allowed.count(c)) << "index " << c << " at " << x << "," << y;
+        ASSERT_TRUE(c >= 0 && allowed.count(c)) << "index " << c << " " << at_text(x, y);
         ++frames[std::size_t(k)].count[std::size_t(c)];
       }
     }
     for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) {
       EXPECT_EQ(strip.at(32 * k + x, y), light_grey) << "corner " << x << "," << y;
     }
-    EXPECT_GT(frames[std::size_t(k)].count[black], 60) << "outline";
+    Misses outline;
+    for (int y = 1; y < 31; ++y) {
+      for (int x = 1; x < 31; ++x) {
+        auto grey = [&](int dx, int dy) { return strip.at(32 * k + x + dx, y + dy) == light_grey; };
+        const int c = strip.at(32 * k + x, y);
+        if (c != light_grey && (grey(-1, 0) || grey(1, 0) || grey(0, -1) || grey(0, 1)))
+          outline.check(c == black, at_text(x, y) + ": index " + std::to_string(c));
+      }
+    }
+    EXPECT_TRUE(none(outline)) << "disc pixels beside the background that are not black";
   }
   EXPECT_EQ(frames[0].reds(), 0);
   EXPECT_EQ(frames[8].count[green], 0);
@@ -314,12 +355,14 @@ TEST(Images, AboutStripTurnsGreenToRedAndBack) {
   }
   const int mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
   for (auto [frame, colour] : {std::pair{2, red}, {10, green}}) {
+    Misses misses;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
-        if (strip.at(32 * frame + x, y) != colour) continue;
-        EXPECT_TRUE(x >= mid_x - 1 && y <= mid_y + 1) << "frame " << frame << " index " << colour << " at " << x << "," << y;
+        if (strip.at(32 * frame + x, y) == colour) misses.check(x >= mid_x - 1 && y <= mid_y + 1, at_text(x, y));
       }
     }
+    EXPECT_TRUE(none(misses)) << "frame " << frame << ", index " << colour << ", top face centre " << mid_x << ","
+                              << mid_y;
   }
 }
 
@@ -328,22 +371,30 @@ TEST(Images, MainIconIsAGreenPieWithARedSliceUpperRight) {
   const std::set<int> allowed{black, dark_red, dark_green, red, green};
   Census census;
   double red_x = 0, red_y = 0, top_x = 0, top_y = 0;
+  Misses border, clear_bits, colours, outline;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const int c = icon.at(x, y);
-      if (x == 0 || y == 0 || x == 31 || y == 31) {
-        EXPECT_TRUE(icon.is_clear(x, y)) << "border at " << x << "," << y;
-      }
+      const std::string where = at_text(x, y) + ": index " + std::to_string(c);
+      if (x == 0 || y == 0 || x == 31 || y == 31) border.check(icon.is_clear(x, y), where);
       if (icon.is_clear(x, y)) {
-        EXPECT_EQ(c, black) << "transparent pixel's colour bits at " << x << "," << y;
+        clear_bits.check(c == black, where);
         continue;
       }
-      ASSERT_TRUE(allowed.count(c)) << "index " << c << " at " << x << "," << y;
+      colours.check(allowed.count(c) != 0, where);
+      const bool at_edge = icon.is_clear(x - 1, y) || icon.is_clear(x + 1, y) || icon.is_clear(x, y - 1) ||
+                           icon.is_clear(x, y + 1);
+      outline.check(!at_edge || c == black, where);
+      if (c < 0 || c > 15) continue;
       ++census.count[std::size_t(c)];
       if (c == red) red_x += x, red_y += y;
       if (c == red || c == green) top_x += x, top_y += y;
     }
   }
+  EXPECT_TRUE(none(border)) << "opaque border";
+  EXPECT_TRUE(none(clear_bits)) << "transparent pixels with colour bits";
+  EXPECT_TRUE(none(colours)) << "colours other than the pie's";
+  EXPECT_TRUE(none(outline)) << "pie pixels beside transparent ones that are not black";
   for (int c : allowed) EXPECT_GT(census.count[std::size_t(c)], 0) << "index " << c << " unused";
   const int top = census.count[red] + census.count[green];
   EXPECT_NEAR(double(census.count[red]) / top, 1.0 / 3, 0.1) << census.count[red] << " red of " << top;
