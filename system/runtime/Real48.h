@@ -9,6 +9,8 @@
 class Real48 {
 public:
     Real48() = default;  // +0
+    // Below the smallest magnitude (2^-128) the value is stored as +0; above the largest, and for
+    // infinities, as the largest magnitude with the sign kept; a NaN as +0.
     Real48(Extended value);  // NOLINT: assignment from a computed figure reads naturally
     operator Extended() const;  // NOLINT
 
