@@ -15,7 +15,9 @@ struct HaltRequested {
     int code;
 };
 
-// Runs the exit procedures (each once, newest first) and ends the program with code.
+// Runs the exit procedures (each once, newest first) and ends the program with code. A procedure
+// that comes back to the head of the chain after it has run ends the chain. Halt called from an
+// exit procedure goes on with the rest of the chain and ends with its own code.
 [[noreturn]] void Halt(int code);
 
 // Runs what is left of the chain; main() calls it when the program ends normally.
