@@ -1,0 +1,16 @@
+// Where the sans face of each style lives on this machine.
+#pragma once
+
+#include <string>
+
+namespace machine::fonts {
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+// Looked up once per style; ends the program when no sans face is installed at all.
+const FaceFile& face_for(bool bold, bool italic);
+
+}  // namespace machine::fonts

@@ -1,0 +1,205 @@
+// FreeType faces at Windows sizes: metrics by the Windows rule and glyphs rendered in one bit per pixel.
+#include "system/machine/fonts/Fonts.h"
+
+#include "system/machine/fonts/FontFiles.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace machine::fonts {
+namespace {
+
+constexpr int default_char_height = 16;  // what a height of 0 asks for
+constexpr int max_ppem = 1000;
+
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            std::fputs("brindlow: FreeType does not start\n", stderr);
+            std::exit(1);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+// Scales font units to whole pixels, rounding halves up as Windows' rasterizer does for metrics.
+int scale(long units, int ppem, int upem) {
+    return int(std::floor(double(units) * ppem / upem + 0.5));
+}
+
+struct FaceMetricsUnits {
+    int upem = 2048;
+    int win_ascent = 0;
+    int win_descent = 0;
+    int hhea_ascender = 0;
+    int hhea_descender = 0;
+    int line_gap = 0;
+    int avg_char_width = 0;
+    int max_advance = 0;
+    int underline_position = 0;
+    int underline_thickness = 0;
+};
+
+FT_Face open_face(bool bold, bool italic) {
+    const FaceFile& file = face_for(bold, italic);
+    FT_Face face = nullptr;
+    if (FT_New_Face(library(), file.path.c_str(), file.index, &face) != 0) {
+        std::fprintf(stderr, "brindlow: cannot open font %s\n", file.path.c_str());
+        std::exit(1);
+    }
+    return face;
+}
+
+FaceMetricsUnits read_units(FT_Face face) {
+    FaceMetricsUnits u;
+    u.upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (os2 && os2->version != 0xFFFF) {
+        u.win_ascent = os2->usWinAscent;
+        u.win_descent = os2->usWinDescent;
+        u.avg_char_width = os2->xAvgCharWidth;
+    } else {
+        u.win_ascent = face->ascender;
+        u.win_descent = -face->descender;
+    }
+    if (hhea) {
+        u.hhea_ascender = hhea->Ascender;
+        u.hhea_descender = hhea->Descender;
+        u.line_gap = hhea->Line_Gap;
+        u.max_advance = hhea->advance_Width_Max;
+    }
+    u.underline_position = face->underline_position;
+    u.underline_thickness = face->underline_thickness;
+    return u;
+}
+
+// The design units of each style, read once: they decide sizes before any size is set.
+const FaceMetricsUnits& units_for(bool bold, bool italic) {
+    static std::optional<FaceMetricsUnits> cache[2][2];
+    auto& slot = cache[bold][italic];
+    if (!slot) {
+        FT_Face face = open_face(bold, italic);
+        slot = read_units(face);
+        FT_Done_Face(face);
+    }
+    return *slot;
+}
+
+int cell_height(const FaceMetricsUnits& u, int ppem) {
+    return scale(u.win_ascent, ppem, u.upem) + scale(u.win_descent, ppem, u.upem);
+}
+
+class FreeTypeFont final : public Font {
+public:
+    FreeTypeFont(bool bold, bool italic, int ppem) : face_(open_face(bold, italic)) {
+        const FaceMetricsUnits& u = units_for(bold, italic);
+        FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppem));
+        m_.ppem = ppem;
+        m_.ascent = scale(u.win_ascent, ppem, u.upem);
+        m_.descent = scale(u.win_descent, ppem, u.upem);
+        m_.height = m_.ascent + m_.descent;
+        m_.internal_leading = m_.height - ppem;
+        int hhea_height = u.hhea_ascender - u.hhea_descender;
+        int gap = u.line_gap - ((u.win_ascent + u.win_descent) - hhea_height);
+        m_.external_leading = gap > 0 ? scale(gap, ppem, u.upem) : 0;
+        m_.ave_char_width = scale(u.avg_char_width, ppem, u.upem);
+        m_.max_char_width = scale(u.max_advance, ppem, u.upem);
+        int offset = scale(-u.underline_position, ppem, u.upem);
+        m_.underline_offset = std::max(1, std::min(offset, std::max(1, m_.descent)));
+        m_.underline_thickness = std::max(1, scale(u.underline_thickness, ppem, u.upem));
+        m_.weight = bold ? 700 : 400;
+        m_.italic = italic;
+    }
+    ~FreeTypeFont() override { FT_Done_Face(face_); }
+    FreeTypeFont(const FreeTypeFont&) = delete;
+    FreeTypeFont& operator=(const FreeTypeFont&) = delete;
+
+    const Metrics& metrics() const override { return m_; }
+
+    const Glyph& glyph(unsigned char ch) override {
+        std::optional<Glyph>& slot = glyphs_[ch];
+        if (!slot) slot = render(ch);
+        return *slot;
+    }
+
+private:
+    Glyph render(unsigned char ch) {
+        Glyph g;
+        char32_t code = cp1252_to_unicode(ch);
+        if (FT_Load_Char(face_, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+            return g;
+        FT_GlyphSlot slot = face_->glyph;
+        g.advance = int((slot->advance.x + 32) >> 6);
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return g;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = int(bm.width);
+        g.rows = int(bm.rows);
+        g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
+        for (int y = 0; y < g.rows; ++y) {
+            const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
+            for (int x = 0; x < g.width; ++x)
+                g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+        return g;
+    }
+
+    FT_Face face_;
+    Metrics m_;
+    std::array<std::optional<Glyph>, 256> glyphs_;
+};
+
+}  // namespace
+
+int Font::text_width(std::string_view text) {
+    int w = 0;
+    for (char c : text) w += glyph(static_cast<unsigned char>(c)).advance;
+    return w;
+}
+
+int ppem_for_height(int height, bool bold, bool italic) {
+    if (height == 0) return default_char_height;
+    if (height < 0) return std::min(-height, max_ppem);
+    // A cell height: the largest em whose cell still fits, as the font mapper picks it.
+    const FaceMetricsUnits& u = units_for(bold, italic);
+    int h = std::min(height, max_ppem);
+    int ppem = std::max(1, int(double(h) * u.upem / std::max(1, u.win_ascent + u.win_descent)) + 1);
+    while (ppem > 1 && cell_height(u, ppem) > h) --ppem;
+    return ppem;
+}
+
+std::shared_ptr<Font> open(const FontRequest& request) {
+    bool bold = request.weight >= 600;
+    int ppem = ppem_for_height(request.height, bold, request.italic);
+    using Key = std::tuple<bool, bool, int>;
+    static std::map<Key, std::shared_ptr<Font>> cache;
+    std::shared_ptr<Font>& slot = cache[Key{bold, request.italic, ppem}];
+    if (!slot) slot = std::make_shared<FreeTypeFont>(bold, request.italic, ppem);
+    return slot;
+}
+
+std::string face_file(bool bold, bool italic) { return face_for(bold, italic).path; }
+
+char32_t cp1252_to_unicode(unsigned char ch) {
+    static constexpr char16_t high[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    if (ch >= 0x80 && ch < 0xA0) return high[ch - 0x80];
+    return ch;
+}
+
+}  // namespace machine::fonts

@@ -1,0 +1,71 @@
+// The Fonts service: metrics and monochrome glyph bitmaps of the installed sans face, sized by Windows' rules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace machine::fonts {
+
+// What GDI asks for, in the terms of a LOGFONT.
+struct FontRequest {
+    int height = 0;      // negative: character height (em) in pixels; positive: cell height; 0: default
+    int weight = 400;    // 100..900; 600 and above take the bold face
+    bool italic = false;
+    std::string face;    // any name maps to the one sans face; kept for the record
+};
+
+// Whole-pixel metrics, as Windows reports them for a TrueType face.
+struct Metrics {
+    int ppem = 0;              // em size in pixels
+    int height = 0;            // ascent + descent: the cell height
+    int ascent = 0;            // round(usWinAscent * ppem / upem)
+    int descent = 0;           // round(usWinDescent * ppem / upem)
+    int internal_leading = 0;  // height - ppem
+    int external_leading = 0;  // the hhea line gap beyond the Windows cell, never negative
+    int ave_char_width = 0;    // OS/2 xAvgCharWidth scaled
+    int max_char_width = 0;    // widest advance
+    int underline_offset = 1;  // rows below the baseline to the first underline row (1 = the row just below)
+    int underline_thickness = 1;
+    int weight = 400;
+    bool italic = false;
+};
+
+// One glyph in 1 bit per pixel, unpacked to one byte per pixel (0 or 1), rows top-down.
+struct Glyph {
+    int advance = 0;  // whole pixels
+    int left = 0;     // pen position to the first column
+    int top = 0;      // baseline to the first row, upwards positive
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> bits;
+    bool ink(int x, int y) const { return bits[std::size_t(y) * std::size_t(width) + std::size_t(x)] != 0; }
+};
+
+// A face at one pixel size. Glyphs are rendered once and cached; the reference stays valid for the
+// lifetime of the Font.
+class Font {
+public:
+    virtual ~Font() = default;
+    virtual const Metrics& metrics() const = 0;
+    // ch is a Windows-1252 character.
+    virtual const Glyph& glyph(unsigned char ch) = 0;
+    int text_width(std::string_view text);
+};
+
+// The font for a request; equal requests share one Font. Never null: when no face can be opened at
+// all, the program cannot draw text and ends with a message.
+std::shared_ptr<Font> open(const FontRequest& request);
+
+// The file of the face in use (regular or bold), for diagnostics and tests.
+std::string face_file(bool bold, bool italic);
+
+// The em size that a request's height selects, by Windows' rule for TrueType faces.
+int ppem_for_height(int height, bool bold, bool italic);
+
+// Unicode code point of a Windows-1252 character (undefined positions give U+FFFD).
+char32_t cp1252_to_unicode(unsigned char ch);
+
+}  // namespace machine::fonts

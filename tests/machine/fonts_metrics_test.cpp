@@ -1,0 +1,80 @@
+// The Fonts service: Windows cell heights, the face in use, glyph shape and character mapping.
+#include "system/machine/fonts/Fonts.h"
+
+#include <gtest/gtest.h>
+
+namespace fonts = machine::fonts;
+
+namespace {
+
+bool liberation_installed() { return fonts::face_file(false, false).find("LiberationSans") != std::string::npos; }
+
+struct CellCase {
+    int char_height;
+    int cell_height;
+};
+
+class CellHeight : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellHeight, NegativeHeightIsTheEmAndTheCellRoundsAscentAndDescentApart) {
+    if (!liberation_installed()) GTEST_SKIP() << "Liberation Sans missing";
+    const CellCase c = GetParam();
+    const fonts::Metrics& m = fonts::open({-c.char_height, 400, false, "MS Sans Serif"})->metrics();
+    EXPECT_EQ(m.ppem, c.char_height);
+    EXPECT_EQ(m.height, c.cell_height);
+    EXPECT_EQ(m.ascent + m.descent, m.height);
+    EXPECT_EQ(m.internal_leading, c.cell_height - c.char_height);
+}
+
+TEST_P(CellHeight, PositiveHeightAsksForTheCellAndGetsTheSameFont) {
+    if (!liberation_installed()) GTEST_SKIP() << "Liberation Sans missing";
+    const CellCase c = GetParam();
+    const fonts::Metrics& m = fonts::open({c.cell_height, 400, false, "System"})->metrics();
+    EXPECT_EQ(m.height, c.cell_height);
+    // 15 and 16 share the cell of 17; the mapper takes the larger em.
+    EXPECT_GE(m.ppem, c.char_height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Liberation, CellHeight,
+                         ::testing::Values(CellCase{18, 20}, CellCase{15, 17}, CellCase{11, 12},
+                                           CellCase{30, 33}, CellCase{16, 17}, CellCase{14, 16},
+                                           CellCase{12, 14}));
+
+TEST(Fonts, BoldTakesTheBoldFaceAndEveryNameTheSameFamily) {
+    std::string regular = fonts::face_file(false, false);
+    std::string bold = fonts::face_file(true, false);
+    EXPECT_NE(regular, bold);
+    EXPECT_NE(bold.find("Bold"), std::string::npos) << bold;
+    EXPECT_EQ(fonts::open({-11, 700, false, "MS Sans Serif"})->metrics().weight, 700);
+    EXPECT_EQ(fonts::open({-11, 400, false, "Courier"}), fonts::open({-11, 400, false, "System"}));
+}
+
+TEST(Fonts, GlyphsAreOneBitWithWholePixelAdvances) {
+    auto font = fonts::open({-15, 400, false, "MS Sans Serif"});
+    const fonts::Glyph& a = font->glyph('A');
+    ASSERT_GT(a.width, 0);
+    ASSERT_GT(a.rows, 0);
+    int ink = 0;
+    for (std::uint8_t b : a.bits) {
+        ASSERT_LE(b, 1) << "a coverage value, not a bit";
+        ink += b;
+    }
+    EXPECT_GT(ink, 10);
+    EXPECT_GE(a.advance, a.width / 2);
+    const fonts::Glyph& space = font->glyph(' ');
+    for (std::uint8_t b : space.bits) EXPECT_EQ(b, 0);
+    EXPECT_GT(font->glyph(' ').advance, 0);
+    EXPECT_EQ(font->text_width("AA "), 2 * a.advance + font->glyph(' ').advance);
+    // The cache hands out the same glyph.
+    EXPECT_EQ(&font->glyph('A'), &a);
+}
+
+TEST(Fonts, Cp1252MapsTheHighControlRangeToItsPunctuation) {
+    EXPECT_EQ(fonts::cp1252_to_unicode(0x80), U'\u20AC');
+    EXPECT_EQ(fonts::cp1252_to_unicode(0x96), U'\u2013');
+    EXPECT_EQ(fonts::cp1252_to_unicode(0x81), U'\uFFFD');
+    EXPECT_EQ(fonts::cp1252_to_unicode(0xE9), U'\u00E9');
+    EXPECT_EQ(fonts::cp1252_to_unicode('A'), U'A');
+}
+
+}  // namespace
