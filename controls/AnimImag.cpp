@@ -1,0 +1,125 @@
+// TAnimImage's writers, frame geometry, painting and the timer that steps through the strip.
+#include "controls/AnimImag.h"
+
+TAnimImage::TAnimImage(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FPicture = new TBitmap;
+    FPicture->SetOnChange(TNotifyEvent::bind<&TAnimImage::StripChanged>(this));
+    FImageCount = 1;
+    FCurrentFrame = 0;
+    // No timer yet: the animation starts only through the Continuous writer.
+    FContinuous = false;
+    FInterval = 10;
+    SetBounds(Left(), Top(), Width(), 105);
+    SetBounds(Left(), Top(), 105, 105);
+}
+
+TAnimImage::~TAnimImage() {
+    // The strip goes first and must not call back into a control that is half gone.
+    FPicture->SetOnChange(TNotifyEvent{});
+    free_and_nil(FPicture);
+    // FrameTimer, if any, is an owned component and goes with the base class.
+}
+
+Integer TAnimImage::frame_width() const { return Integer(FPicture->Width() / FImageCount); }
+
+void TAnimImage::SetAutoSize(bool value) {
+    FAutoSize = value;
+    StripChanged(this);
+}
+
+void TAnimImage::SetImageCount(Integer value) {
+    FImageCount = value < 1 ? Integer(1) : value;
+    if (FCurrentFrame >= FImageCount) FCurrentFrame = 0;
+    StripChanged(this);
+    Repaint();
+}
+
+void TAnimImage::SetCenter(bool value) {
+    if (value == FCenter) return;
+    FCenter = value;
+    StripChanged(this);
+}
+
+void TAnimImage::SetContinuous(bool value) {
+    if (value == FContinuous) return;
+    FContinuous = value;
+    if (value) {
+        // Stored before it is armed: when the platform has no timer to give, the error leaves a
+        // timer that never ticks, and writing false still frees it.
+        FFrameTimer = new TTimer(this);
+        FFrameTimer->SetInterval(Cardinal(FInterval));
+        FFrameTimer->SetOnTimer(TNotifyEvent::bind<&TAnimImage::AdvanceFrame>(this));
+        FFrameTimer->SetEnabled(true);
+    } else {
+        free_and_nil(FFrameTimer);
+    }
+}
+
+void TAnimImage::SetInterval(Integer value) {
+    if (value <= 0) return;
+    FInterval = value;
+    if (FFrameTimer) FFrameTimer->SetInterval(Cardinal(FInterval));
+}
+
+void TAnimImage::SetDirection(DirectionSet value) {
+    if (value != FDirection) FDirection = value;
+}
+
+void TAnimImage::SetPicture(TBitmap* value) {
+    // The copy raises the picture's change notification, which runs StripChanged.
+    FPicture->Assign(value);
+}
+
+void TAnimImage::SetStretch(bool value) {
+    FStretch = value;
+    StripChanged(this);
+}
+
+HPALETTE TAnimImage::GetPalette() { return FPicture->Palette(); }
+
+void TAnimImage::StripChanged(TObject*) {
+    const int fw = frame_width(), fh = FPicture->Height();
+    if (FAutoSize && fw > 0 && fh > 0) SetBounds(Left(), Top(), fw, fh);
+    // A frame that covers the control exactly needs no background erased under it.
+    const bool opaque = fw == Width() && fh == Height();
+    const TControlStyle style = ControlStyle();
+    SetControlStyle(opaque ? TControlStyle(style | csOpaque) : TControlStyle(style & ~csOpaque));
+    Repaint();
+}
+
+void TAnimImage::Paint() {
+    TCanvas* canvas = Canvas();
+    if ((ComponentState() & csDesigning) != 0) {
+        // The styles are left as set; nothing else this control draws uses the pen or brush.
+        canvas->Pen()->SetStyle(psDash);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Rectangle(0, 0, Width(), Height());
+    }
+    const int fw = frame_width(), fh = FPicture->Height();
+    TRect dest;
+    if (FStretch)
+        dest = ClientRect();
+    else if (FCenter)
+        // C++ division truncates toward zero, so a frame wider than the control overhangs both sides.
+        dest = Bounds((Width() - fw) / 2, (Height() - fh) / 2, fw, fh);
+    else
+        dest = Rect(0, 0, fw, fh);
+    const int left = FCurrentFrame * fw;
+    const TRect source = Rect(left, 0, left + fw, fh);
+    // An empty strip, or more frames than columns, leaves nothing to copy.
+    if (fw <= 0 || fh <= 0) return;
+    canvas->CopyRect(dest, FPicture->Canvas(), source);
+}
+
+void TAnimImage::AdvanceFrame(TObject*) {
+    if (FImageCount <= 1) return;
+    if (FDirection == DForward)
+        ++FCurrentFrame;
+    else
+        --FCurrentFrame;
+    if (FCurrentFrame >= FImageCount) FCurrentFrame = 0;
+    if (FCurrentFrame < 0) FCurrentFrame = Integer(FImageCount - 1);
+    // The frame goes on counting, but is drawn only where the control can be seen: a tick must not
+    // paint over a parent where the control is hidden, nor fail for want of a parent every Interval.
+    if (Parent() && Visible()) Paint();
+}
