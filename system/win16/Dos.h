@@ -1,7 +1,14 @@
 // DOS services of the run time: the search data area, find first, disk free space.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "system/win16/WinTypes.h"
+
+namespace machine {
+class Disk;
+}
 
 // The 43-byte find data area, laid out as DOS writes it.
 struct TSearchRec {
@@ -32,3 +39,16 @@ Word DosFindFirst(LPCSTR path, Word attr_mask);
 // Function 36h: free bytes of drive (0 current, 1 = A:, 3 = C:), -1 for an invalid drive; at most
 // 2^31 - 1.
 LongInt DosDiskFree(Byte drive);
+
+namespace win16 {
+
+// The installed machine's disk, or one that has nothing on it when the machine brings none.
+machine::Disk& current_disk();
+
+// The code pages of the two sides: programs speak ANSI (1252), DOS and its disks OEM (437).
+// Letters the other side lacks become their plain letter; anything else becomes '_', which can
+// neither end a name early nor act as a wildcard.
+std::string ansi_to_oem(std::string_view ansi);
+std::string oem_to_ansi(std::string_view oem);
+
+}  // namespace win16
