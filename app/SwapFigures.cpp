@@ -1,0 +1,83 @@
+// Locating and measuring the swap file, and every figure and text made from it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/Unit1.h"
+#include "system/runtime/Numbers.h"
+#include "system/win16/Kernel.h"
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// The drive whose free space the swap file could take: C:.
+constexpr Byte swap_drive = 3;
+
+// A size and a free space together can pass 2^31 - 1; the sum is taken in 64 bits so nothing wraps.
+Extended total_bytes(LongInt free, LongInt size) { return Extended(std::int64_t(free) + size); }
+
+Extended megabytes(Extended bytes) { return bytes / 1024.0L / 1024.0L; }
+
+}  // namespace
+
+void TForm1::SearchSwapFile() {
+    ShortString path = SwapDir + "\\win386.swp"sv;
+    DosSetDTA(&SwapFileRec);
+    DosFindFirst(path.str().c_str(), faReadOnly);
+}
+
+LongInt TForm1::SwapSize() const {
+    const Byte* b = SwapFileRec.size;
+    return LongInt(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                   std::uint32_t(b[3]) << 24);
+}
+
+Integer TForm1::LocateSwapFile() {
+    UINT n = GetWindowsDirectory(DirBuffer, 255);
+    // A directory too long for the buffer was not written; there is nothing to take from it.
+    if (n >= 255) n = 0;
+    SwapDir = ShortString(std::string_view(DirBuffer, n));
+    SearchSwapFile();
+    if (SwapFileRec.name[0] == 0)
+        n = UINT(GetPrivateProfileString("386enh", "PagingDrive", DirBuffer, DirBuffer, 255, "system.ini"));
+    SwapDir = ShortString(std::string_view(DirBuffer, n));
+    return Integer(n);
+}
+
+void TForm1::MeasureSwap() {
+    SearchSwapFile();
+    LongInt size = SwapSize();
+    Extended total = total_bytes(DosDiskFree(swap_drive), size);
+    // With nothing to share, the share is none rather than undefined.
+    SwapPercent = total == 0 ? 0.0L : Extended(size) / total * 100.0L;
+}
+
+ShortString TForm1::FormatFigures() {
+    return FormatFloat("0.0", megabytes(SwapSize())) + " MB ("sv + FormatFloat("0", SwapPercent) + " %)"sv;
+}
+
+ShortString TForm1::TrayImageName() {
+    std::int64_t k = Round(Extended(SwapPercent) / 6.25L);
+    return ShortString("ICON_") + std::string_view(std::to_string(k + 2));
+}
+
+ShortString TForm1::TipText() { return ShortString("disk space used by swap file: ") + FormatFigures(); }
+
+Integer TForm1::MeterValue() { return Integer(Round(SwapPercent)); }
+
+ShortString TForm1::MiddleScaleText() {
+    return FormatFloat("0.0", megabytes(total_bytes(DosDiskFree(swap_drive), SwapSize())) / 2.0L);
+}
+
+ShortString TForm1::RightScaleText() {
+    return FormatFloat("0.0", megabytes(total_bytes(DosDiskFree(swap_drive), SwapSize())));
+}
+
+Integer TForm1::CentredLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth) {
+    return Integer(meterWidth / 2 + meterLeft - labelWidth / 2);
+}
+
+Integer TForm1::RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth) {
+    return Integer(meterLeft + meterWidth - labelWidth / 2);
+}
