@@ -1,0 +1,124 @@
+// The display driver: top-level windows as the desktop shows them, their pixels, the beep and the screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/machine/Surface.h"
+
+namespace machine {
+
+// The core's name for a top-level window: its 16-bit handle, so logs read like the program's own.
+using WindowId = std::uint32_t;
+
+enum class Visibility { hidden, shown, minimized };
+
+// What the desktop should draw around the window; the core's windows have no frame of their own,
+// so a top-level window's surface is exactly its client area.
+enum class Border { none, single, sizeable, dialog, tool };
+
+// The driver's record of a top-level window. The core keeps the copy it last handed over and
+// calls window_changed only when something differs.
+struct WindowState {
+    Rect bounds;  // screen coordinates of the surface
+    std::string title;
+    Visibility visibility = Visibility::hidden;
+    bool active = false;
+    bool on_top = false;
+    bool in_task_bar = false;
+    WindowId owner = 0;                 // the top-level owner, 0 for none
+    bool owner_is_application = false;  // owned by the application window that stands for the program
+    Border border = Border::none;
+    bool system_menu = false;
+    bool minimize_box = false;
+    bool maximize_box = false;
+    friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
+struct MessageBoxInfo {
+    WindowId box = 0;    // the box's own top-level window
+    WindowId owner = 0;  // 0 when the program gave no owner
+    std::string text;
+    std::string caption;
+    unsigned style = 0;  // the MB_ flags as the program passed them
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Input reaches the core through win16::deliver_mouse / deliver_key (system/win16/UserDriver.h).
+enum class MouseButton { none, left, right, middle };
+enum class MouseAction { move, press, release };
+
+// The notification area: an icon is known by its window's 16-bit handle and the program's id.
+struct TrayIconId {
+    WindowId window = 0;
+    std::uint32_t id = 0;
+    friend bool operator==(const TrayIconId&, const TrayIconId&) = default;
+};
+
+// An icon's picture as the shell copied it; transparent has one byte per pixel, 1 where the
+// desktop shows through.
+struct TrayPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+    std::vector<std::uint8_t> transparent;
+    friend bool operator==(const TrayPicture&, const TrayPicture&) = default;
+};
+
+struct TrayIconInfo {
+    bool has_picture = false;
+    TrayPicture picture;
+    std::string tip;
+    friend bool operator==(const TrayIconInfo&, const TrayIconInfo&) = default;
+};
+
+// One call of Shell_NotifyIcon as the shell saw it: the record's bytes as read (empty when they
+// could not be read) and the answer given.
+struct TrayCall {
+    std::uint32_t message = 0;
+    std::vector<std::uint8_t> record;
+    bool result = false;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual void window_created(WindowId id, const WindowState& state) { (void)id, (void)state; }
+    virtual void window_changed(WindowId id, const WindowState& before, const WindowState& now) {
+        (void)id, (void)before, (void)now;
+    }
+    virtual void window_destroyed(WindowId id) { (void)id; }
+
+    // rect (surface coordinates) changed since the last call for this window.
+    virtual void present(WindowId id, const Surface& surface, Rect rect) { (void)id, (void)surface, (void)rect; }
+
+    // type is MessageBeep's argument (an MB_ICON value, 0 or 0xFFFF).
+    virtual void beep(unsigned type) { (void)type; }
+
+    virtual ScreenSize screen_size() { return {1024, 768}; }
+    virtual int pixels_per_inch() { return 96; }
+
+    // A message box is up and waiting. Returning an ID (IDOK, IDNO, …) answers it at once;
+    // nothing lets input decide.
+    virtual std::optional<int> message_box_opened(const MessageBoxInfo& info) {
+        (void)info;
+        return std::nullopt;
+    }
+    virtual void message_box_closed(WindowId box, int result) { (void)box, (void)result; }
+
+    // The notification area; input on an icon comes back through win16::deliver_tray_mouse
+    // (system/win16/Shell.h).
+    virtual void tray_icon_added(const TrayIconId& icon, const TrayIconInfo& info) { (void)icon, (void)info; }
+    virtual void tray_icon_changed(const TrayIconId& icon, const TrayIconInfo& info) { (void)icon, (void)info; }
+    virtual void tray_icon_removed(const TrayIconId& icon) { (void)icon; }
+    virtual void tray_notify_called(const TrayCall& call) { (void)call; }
+};
+
+}  // namespace machine

@@ -1,0 +1,143 @@
+// Painting: update rectangles, WM_PAINT after invalidation, UpdateWindow, BeginPaint's clip and erasing.
+#include "system/win16/DcFactory.h"
+#include "system/win16/Gdi.h"
+#include "system/win16/User.h"
+#include "tests/support/HeadlessTest.h"
+
+namespace {
+
+class UserPaint : public HeadlessTest {
+protected:
+    support::RecordingWindows windows;
+
+    void settle() { machine.pump(); }
+};
+
+TEST_F(UserPaint, InvalidatingAsksForOnePaintWithTheBoundingRectangle) {
+    HWND h = windows.top(0, 0, 100, 100);
+    settle();
+    windows.log.clear();
+    RECT paint{};
+    windows.on(h, [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        paint = ps.rcPaint;
+        EndPaint(w, &ps);
+        return 0;
+    });
+    RECT a{10, 10, 20, 20}, b{50, 5, 60, 15};
+    InvalidateRect(h, &a, FALSE);
+    InvalidateRect(h, &b, FALSE);
+    settle();
+    EXPECT_EQ(windows.of(WM_PAINT, h).size(), 1u);
+    EXPECT_EQ(paint, (RECT{10, 5, 60, 20}));
+    settle();
+    EXPECT_EQ(windows.of(WM_PAINT, h).size(), 1u) << "painting validated it";
+}
+
+TEST_F(UserPaint, HiddenWindowsCollectNoUpdate) {
+    HWND h = windows.top(0, 0, 100, 100, WS_POPUP);
+    InvalidateRect(h, nullptr, TRUE);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(h, &r, FALSE));
+    ShowWindow(h, SW_SHOWNA);
+    EXPECT_TRUE(GetUpdateRect(h, &r, FALSE)) << "showing a window asks for its paint";
+    EXPECT_EQ(r, (RECT{0, 0, 100, 100}));
+}
+
+TEST_F(UserPaint, UpdateWindowPaintsAtOnceAndOnlyWhenNeeded) {
+    HWND h = windows.top(0, 0, 100, 100);
+    settle();
+    windows.log.clear();
+    UpdateWindow(h);
+    EXPECT_TRUE(windows.of(WM_PAINT).empty());
+    InvalidateRect(h, nullptr, FALSE);
+    UpdateWindow(h);
+    EXPECT_EQ(windows.of(WM_PAINT, h).size(), 1u);
+}
+
+TEST_F(UserPaint, BeginPaintClipsToTheUpdateRectangleOnTheTopLevelSurface) {
+    HWND top = windows.top(0, 0, 100, 100);
+    HWND child = windows.child(top, 20, 30, 40, 40);
+    settle();
+    RECT part{5, 5, 15, 10};
+    InvalidateRect(child, &part, FALSE);
+    win16::DcTarget target = win16::window_dc_target(child);
+    EXPECT_EQ(target.surface, win16::surface_of(top));
+    EXPECT_EQ(target.origin, (POINT{20, 30}));
+    EXPECT_EQ(target.clip, (RECT{20, 30, 60, 70}));
+
+    windows.on(child, [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        RECT all{0, 0, 40, 40};
+        FillRect(dc, &all, black);
+        DeleteObject(black);
+        EndPaint(w, &ps);
+        return 0;
+    });
+    settle();
+    machine::Surface& s = *win16::surface_of(top);
+    for (int y = 25; y < 75; ++y)
+        for (int x = 15; x < 65; ++x) {
+            bool inside = x >= 25 && x < 35 && y >= 35 && y < 40;
+            ASSERT_EQ(s.at(x, y) == 0, inside) << "at " << x << "," << y << ": " << std::hex << s.at(x, y);
+        }
+}
+
+TEST_F(UserPaint, AHiddenChildDrawsNothing) {
+    HWND top = windows.top(0, 0, 100, 100);
+    HWND child = windows.child(top, 20, 30, 40, 40, WS_CHILD);
+    win16::DcTarget target = win16::window_dc_target(child);
+    EXPECT_TRUE(target.clip.right <= target.clip.left) << target.clip.left << ".." << target.clip.right;
+}
+
+TEST_F(UserPaint, EraseUsesTheClassBrushAndReportsIt) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = HBRUSH{COLOR_BTNFACE + 1};
+    wc.lpszClassName = "Faced";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("Faced", "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    machine::Surface& s = *win16::surface_of(h);
+    s.resize(8, 8, 0xCCCCCC);
+    InvalidateRect(h, nullptr, TRUE);
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EXPECT_FALSE(ps.fErase) << "the background was erased";
+    EndPaint(h, &ps);
+    EXPECT_EQ(s.at(3, 3), 0xC0C0C0u) << std::hex << s.at(3, 3);
+}
+
+TEST_F(UserPaint, InvalidatingAParentReachesTheChildrenItCovers) {
+    HWND top = windows.top(0, 0, 100, 100);
+    HWND near = windows.child(top, 0, 0, 20, 20);
+    HWND far = windows.child(top, 80, 80, 20, 20);
+    settle();
+    RECT corner{0, 0, 10, 10};
+    InvalidateRect(top, &corner, TRUE);
+    RECT r;
+    EXPECT_TRUE(GetUpdateRect(near, &r, FALSE));
+    EXPECT_EQ(r, (RECT{0, 0, 10, 10}));
+    EXPECT_FALSE(GetUpdateRect(far, &r, FALSE));
+}
+
+TEST_F(UserPaint, ChangedPixelsArePresentedOncePerTurn) {
+    HWND h = windows.top(10, 10, 30, 30);
+    settle();
+    machine.display().clear_events();
+    win16::surface_of(h)->mark_dirty({1, 2, 3, 4});
+    win16::surface_of(h)->mark_dirty({5, 5, 6, 6});
+    settle();
+    settle();
+    std::vector<machine::Rect> presented;
+    for (auto& e : machine.display().events())
+        if (e.kind == headless::DisplayEvent::Kind::presented) presented.push_back(e.rect);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0], (machine::Rect{1, 2, 6, 6}));
+}
+
+}  // namespace
