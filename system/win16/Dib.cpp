@@ -227,16 +227,13 @@ Result read_ico(Bytes file) {
         int h = r.u8(e + 1) ? r.u8(e + 1) : 256;
         std::uint32_t bytes = r.u32(e + 8);
         std::uint32_t offset = r.u32(e + 12);
-        Result one;
-        if (offset < dir_end) {
-            one = failure("icon image " + std::to_string(i) + " overlaps the directory");
-        } else if (!r.has(offset, bytes)) {
-            one = failure("icon image " + std::to_string(i) + " lies outside the file");
-        } else {
-            one = read_icon_image(file.subspan(offset, bytes));
-            if (one.ok() && (one.image.width != w || one.image.height != h))
-                one = failure("icon image " + std::to_string(i) + " is not the size its directory entry gives");
-        }
+        // A directory pointing outside the file means the file is cut short or damaged: no image of
+        // it is trusted. An image that is merely of a kind not read here is passed over.
+        if (offset < dir_end) return failure("icon image " + std::to_string(i) + " overlaps the directory");
+        if (!r.has(offset, bytes)) return failure("icon image " + std::to_string(i) + " lies outside the file");
+        Result one = read_icon_image(file.subspan(offset, bytes));
+        if (one.ok() && (one.image.width != w || one.image.height != h))
+            one = failure("icon image " + std::to_string(i) + " is not the size its directory entry gives");
         if (!one.ok()) {
             if (first_error.empty()) first_error = one.error;
             continue;

@@ -1,0 +1,108 @@
+// The embedded resources: lookup by name, every tray icon and the application icon, the About strip.
+#include "system/win16/Icons.h"
+#include "system/win16/Reset.h"
+#include "system/win16/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ResourcesTest : ::testing::Test {
+    void SetUp() override { win16::reset_system(); }
+};
+
+std::vector<std::string> icon_names() {
+    std::vector<std::string> names{"MAINICON"};
+    for (int n = 1; n <= 21; ++n) names.push_back("ICON_" + std::to_string(n));
+    return names;
+}
+
+TEST_F(ResourcesTest, NamesAreFoundWhateverTheirCaseAndByFileName) {
+    const win16::Resource* strip = win16::find_resource("AboutStrip");
+    if (!strip) GTEST_SKIP() << "resources/ has no AboutStrip yet";
+    EXPECT_EQ(win16::find_resource("aboutstrip"), strip);
+    EXPECT_EQ(win16::find_resource("ABOUTSTRIP.BMP"), strip);
+    EXPECT_EQ(win16::find_resource("AboutStrip", ".bmp"), strip);
+    EXPECT_EQ(win16::find_resource("AboutStrip", ".ico"), nullptr);
+    EXPECT_EQ(win16::find_resource("AboutStri"), nullptr);
+    EXPECT_EQ(win16::find_resource(""), nullptr);
+}
+
+TEST_F(ResourcesTest, EveryFileOfTheFolderIsEmbeddedByteForByte) {
+    std::size_t n = 0;
+    for (const win16::Resource& r : win16::all_resources()) {
+        ++n;
+        EXPECT_FALSE(r.name.empty());
+        EXPECT_EQ(win16::find_resource(r.file), &r);
+    }
+    EXPECT_EQ(n, win16::embedded_file_count);
+}
+
+TEST_F(ResourcesTest, EveryTrayImageAndTheApplicationIconLoadAs32By32Shared) {
+    int loaded = 0;
+    for (const std::string& name : icon_names()) {
+        if (!win16::find_resource(name, ".ico")) continue;
+        HICON h = LoadIcon(HINSTANCE{1}, name.c_str());
+        ASSERT_NE(h, HICON{}) << name << " is there but does not read";
+        EXPECT_EQ(LoadIcon(HINSTANCE{1}, name.c_str()), h) << name << ": a second load is the same icon";
+        win16::IconImage img = win16::icon_image(h);
+        EXPECT_EQ(img.width, 32) << name;
+        EXPECT_EQ(img.height, 32) << name;
+        EXPECT_EQ(img.at(0, 0) >> 24, 0u) << name << ": the corner lies outside the picture";
+        EXPECT_EQ(img.at(16, 16) >> 24, 0xFFu) << name << ": the centre is drawn";
+        ++loaded;
+    }
+    if (loaded == 0) GTEST_SKIP() << "resources/ has no icons yet";
+    int count = win16::icon_count();
+    EXPECT_EQ(count, loaded);
+    HICON nine = LoadIcon(HINSTANCE{1}, "icon_9");
+    if (nine != HICON{}) {
+        EXPECT_EQ(DestroyIcon(nine), TRUE);
+        EXPECT_EQ(LoadIcon(HINSTANCE{1}, "ICON_9"), nine) << "a shared icon outlives DestroyIcon";
+    }
+    EXPECT_EQ(win16::icon_count(), count);
+}
+
+TEST_F(ResourcesTest, TrayImagesRunFromAllGreenToAllRed) {
+    HICON first = LoadIcon(HINSTANCE{1}, "ICON_1");
+    HICON last = LoadIcon(HINSTANCE{1}, "ICON_21");
+    if (first == HICON{} || last == HICON{}) GTEST_SKIP() << "tray images not there yet";
+    // Just right of the centre, in the upper half: green at first, red at last.
+    EXPECT_EQ(win16::icon_image(first).at(20, 10) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(win16::icon_image(last).at(20, 10) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(ResourcesTest, UnknownNamesGiveNoIcon) {
+    EXPECT_EQ(LoadIcon(HINSTANCE{1}, "ICON_22"), HICON{});
+    EXPECT_EQ(LoadIcon(HINSTANCE{1}, "ICON_-1"), HICON{});
+    EXPECT_EQ(LoadIcon(HINSTANCE{1}, nullptr), HICON{});
+    EXPECT_EQ(LoadIcon(HINSTANCE{1}, MAKEINTRESOURCE(32512)), HICON{});
+    EXPECT_EQ(win16::icon_count(), 0);
+}
+
+TEST_F(ResourcesTest, AboutStripIsA512By32BitmapWithItsSixteenColourPalette) {
+    const win16::Resource* res = win16::find_resource("AboutStrip", ".bmp");
+    if (!res) GTEST_SKIP() << "resources/ has no AboutStrip yet";
+    EXPECT_EQ(res->bytes.size(), 8310u);
+    HPALETTE pal{};
+    std::string error;
+    HBITMAP bmp = win16::bitmap_from_bmp(res->bytes, &pal, &error);
+    ASSERT_NE(bmp, HBITMAP{}) << error;
+    win16::BitmapPixels px = win16::bitmap_pixels(bmp);
+    EXPECT_EQ(px.width, 512);
+    EXPECT_EQ(px.height, 32);
+    EXPECT_EQ(px.at(0, 0), 0xC0C0C0u) << "light grey background";
+    EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 16);
+    HBITMAP again = LoadBitmap(HINSTANCE{1}, "ABOUTSTRIP");
+    EXPECT_NE(again, HBITMAP{});
+    EXPECT_NE(again, bmp) << "every LoadBitmap is a bitmap of its own";
+    int objects = win16::gdi_object_count();
+    DeleteObject(again);
+    DeleteObject(bmp);
+    DeleteObject(pal);
+    EXPECT_EQ(win16::gdi_object_count(), objects - 3);
+}
+
+}  // namespace
