@@ -230,6 +230,12 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, RECT* rect);
 int SelectClipRect(HDC dc, const RECT* rect);  // null: back to the whole device
 
+// The viewport origin: where logical 0, 0 lies, relative to the DC's own origin; SaveDC keeps it.
+// The previous origin comes back with x in the low word, y in the high word.
+DWORD SetViewportOrg(HDC dc, int x, int y);
+DWORD OffsetViewportOrg(HDC dc, int dx, int dy);
+DWORD GetViewportOrg(HDC dc);
+
 // ---- drawing -------------------------------------------------------------------------------------
 
 DWORD MoveTo(HDC dc, int x, int y);  // previous position: x in the low word, y in the high word

@@ -73,6 +73,8 @@ Target::Target(Dc& d) {
         const RECT& c = d.target.clip;
         device = intersect({0, 0, width_, height_}, {c.left, c.top, c.right, c.bottom});
     }
+    origin_.x = Integer(origin_.x + d.state.viewport.x);
+    origin_.y = Integer(origin_.y + d.state.viewport.y);
     if (d.state.clip) device = intersect(device, to_device(*d.state.clip));
     clip_ = device;
 }

@@ -70,6 +70,7 @@ struct DcState {
     UINT text_align = TA_LEFT | TA_TOP;
     int stretch_mode = BLACKONWHITE;
     POINT position;
+    POINT viewport;  // where logical 0, 0 lies, from the DC's own origin
     std::optional<machine::Rect> clip;  // logical coordinates; none: the whole device
 };
 
