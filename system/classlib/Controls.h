@@ -176,6 +176,7 @@ protected:
     virtual void ParentColorChanged();
     virtual void ParentFontChanged();
     virtual void ParentShowHintChanged();
+    virtual void ShowHintChanged() {}
     virtual void SetZOrder(bool topmost);
     void Notification(TComponent* component, bool removing) override;
 
@@ -309,10 +310,10 @@ protected:
     void EnabledChanged() override;
     void VisibleChanged() override;
     void TextChanged() override;
+    // A windowed control passes its colour, font and hint setting on to the children that follow it.
     void ColorChanged() override;
-    void ParentColorChanged() override;
-    void ParentFontChanged() override;
-    void ParentShowHintChanged() override;
+    void FontChanged() override;
+    void ShowHintChanged() override;
     void SetZOrder(bool topmost) override;
 
 private:
@@ -402,8 +403,12 @@ namespace classlib {
 
 // The control holding the mouse through MouseCapture, null for none.
 TControl* capture_control();
+// USER gave the capture to another window: forget the holder without releasing anything.
+void capture_control_lost();
 // The shift state of a mouse message's wParam, with Alt from the keyboard.
 TShiftState mouse_shift_state(WPARAM keys);
 TShiftState key_shift_state();
+// Moves the logical origin of dc to (x, y) of the device space it draws on.
+void set_dc_origin(HDC dc, int x, int y);
 
 }  // namespace classlib

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "system/win16/Resources.h"
 
 void TStream::ReadBuffer(void* buffer, LongInt count) {
     if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
@@ -78,4 +81,27 @@ void TMemoryStream::LoadFromStream(TStream* stream) {
 
 void TMemoryStream::SaveToStream(TStream* stream) {
     if (!bytes_.empty()) stream->WriteBuffer(bytes_.data(), LongInt(bytes_.size()));
+}
+
+TResourceStream::TResourceStream(HINSTANCE instance, LPCSTR name, LPCSTR kind) {
+    (void)instance;  // the program has one module
+    const win16::Resource* r = win16::find_resource(name, kind ? std::string_view(kind) : std::string_view());
+    if (!r) throw EResNotFound(std::string("Resource ") + name + " not found");
+    data_ = r->bytes.data();
+    size_ = LongInt(r->bytes.size());
+}
+
+LongInt TResourceStream::Read(void* buffer, LongInt count) {
+    LongInt n = std::max<LongInt>(0, std::min(count, size_ - position_));
+    if (n > 0) std::memcpy(buffer, data_ + position_, std::size_t(n));
+    position_ += n;
+    return n;
+}
+
+LongInt TResourceStream::Write(const void*, LongInt) { throw EStreamError("Can't write to a read-only resource stream"); }
+
+LongInt TResourceStream::Seek(LongInt offset, Word origin) {
+    LongInt base = origin == soFromCurrent ? position_ : origin == soFromEnd ? size_ : 0;
+    position_ = std::max<LongInt>(0, base + offset);
+    return position_;
 }

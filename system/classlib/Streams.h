@@ -51,12 +51,12 @@ private:
     LongInt position_ = 0;
 };
 
-// The bytes of a resource of the program, found by name and type (RT_BITMAP, RT_RCDATA, …).
-// Writing raises EStreamError.
+// The bytes of a resource of the program, found by name and, when kind is given, by the kind of
+// file it is (".bmp", ".ico", ".txt"). Writing raises EStreamError.
 class TResourceStream : public TStream {
 public:
-    // Raises EResNotFound when the program has no such resource.
-    TResourceStream(HINSTANCE instance, LPCSTR name, LPCSTR type);
+    // Raises EResNotFound "Resource NAME not found" when the program has no such resource.
+    TResourceStream(HINSTANCE instance, LPCSTR name, LPCSTR kind = nullptr);
     const char* ClassName() const override { return "TResourceStream"; }
 
     LongInt Read(void* buffer, LongInt count) override;

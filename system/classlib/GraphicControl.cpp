@@ -1,0 +1,91 @@
+// The windowless TGraphicControl, the self-painting TCustomControl and the canvas bound to a control.
+#include "system/classlib/Controls.h"
+#include "system/win16/Gdi.h"
+#include "system/win16/User.h"
+
+// ---- TControlCanvas ------------------------------------------------------------------------------
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::CreateHandle() {
+    if (!control_) return;
+    if (auto* win = dynamic_cast<TWinControl*>(control_)) {
+        HWND window = win->Handle();
+        HDC dc = GetDC(window);
+        window_ = window;
+        SetHandle(dc);
+        return;
+    }
+    TWinControl* parent = control_->Parent();
+    if (!parent) throw EInvalidOperation("Control '" + control_->Name().str() + "' has no parent window");
+    HWND window = parent->Handle();
+    HDC dc = GetDC(window);
+    classlib::set_dc_origin(dc, control_->Left(), control_->Top());
+    IntersectClipRect(dc, 0, 0, control_->Width(), control_->Height());
+    window_ = window;
+    SetHandle(dc);
+}
+
+void TControlCanvas::FreeHandle() {
+    if (window_ == HWND{}) return;
+    HWND window = window_;
+    HDC dc = Handle();
+    window_ = HWND{};
+    SetHandle(HDC{});
+    ReleaseDC(window, dc);
+}
+
+void TControlCanvas::OperationDone() { FreeHandle(); }
+
+// ---- TGraphicControl -----------------------------------------------------------------------------
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
+    canvas_ = new TControlCanvas(this);
+}
+
+TGraphicControl::~TGraphicControl() { delete canvas_; }
+
+void TGraphicControl::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT && message.WParam != 0) {
+        canvas_->FreeHandle();
+        canvas_->Lock();
+        canvas_->SetHandle(HDC(message.WParam));
+        try {
+            Paint();
+        } catch (...) {
+            canvas_->SetHandle(HDC{});
+            canvas_->Unlock();
+            throw;
+        }
+        canvas_->SetHandle(HDC{});
+        canvas_->Unlock();
+        return;
+    }
+    TControl::WndProc(message);
+}
+
+// ---- TCustomControl ------------------------------------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
+    canvas_ = new TControlCanvas(this);
+}
+
+TCustomControl::~TCustomControl() {
+    delete canvas_;
+    canvas_ = nullptr;
+}
+
+void TCustomControl::PaintWindow(HDC dc) {
+    canvas_->FreeHandle();
+    canvas_->Lock();
+    canvas_->SetHandle(dc);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->SetHandle(HDC{});
+        canvas_->Unlock();
+        throw;
+    }
+    canvas_->SetHandle(HDC{});
+    canvas_->Unlock();
+}
