@@ -43,6 +43,8 @@ struct ShareCase {
     const char* right;
 };
 
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.what; }
+
 class SwapShare : public SwapFigures, public ::testing::WithParamInterface<ShareCase> {};
 
 TEST_P(SwapShare, GivesFiguresImageMeterAndScale) {
@@ -88,6 +90,8 @@ struct ImageCase {
     long double share;
     const char* image;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << double(c.share) << " %"; }
 
 class SwapImage : public SwapFigures, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -135,6 +139,8 @@ struct LocateCase {
     const char* swap_dir;
     const char* searched;  // what each tick searches
 };
+
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.what; }
 
 class SwapLocate : public SwapFigures, public ::testing::WithParamInterface<LocateCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/machine/disk_printers.h"
+
 namespace {
 
 struct SplitCase {
@@ -10,6 +12,8 @@ struct SplitCase {
     char drive;
     std::vector<std::string> components;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << testing_support::escaped(c.path); }
 
 class SplitDosPath : public ::testing::TestWithParam<SplitCase> {};
 
@@ -39,6 +43,10 @@ struct MatchCase {
     const char* name;
     bool matches;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << testing_support::escaped(c.pattern) << " vs " << testing_support::escaped(c.name);
+}
 
 class DosNameMatches : public ::testing::TestWithParam<MatchCase> {};
 

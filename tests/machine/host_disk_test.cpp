@@ -94,6 +94,8 @@ struct AttrCase {
     bool found;
 };
 
+void PrintTo(const AttrCase& c, std::ostream* os) { *os << c.name << " mask " << int(c.mask); }
+
 class HostDiskAttributes : public HostDiskTest, public ::testing::WithParamInterface<AttrCase> {};
 
 TEST_P(HostDiskAttributes, FollowFromTheHostsFileKind) {

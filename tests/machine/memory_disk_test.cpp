@@ -50,6 +50,10 @@ struct MaskCase {
     bool found;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << "attr " << int(c.attr) << " mask " << int(c.mask);
+}
+
 class MemoryDiskMask : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(MemoryDiskMask, HiddenSystemAndFoldersNeedTheirBitReadOnlyAndArchiveNever) {

@@ -80,6 +80,8 @@ struct LengthCase {
     bool found;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.length << " characters"; }
+
 class DosFindLength : public MemoryDiskTest, public ::testing::WithParamInterface<LengthCase> {};
 
 // The file sits at a path of exactly 79 characters; a longer path loses what lies beyond.
@@ -120,6 +122,8 @@ struct CodePageCase {
     const char* ansi;
     const char* oem;
 };
+
+void PrintTo(const CodePageCase& c, std::ostream* os) { *os << testing_support::escaped(c.ansi); }
 
 class AnsiToOem : public ::testing::TestWithParam<CodePageCase> {};
 

@@ -57,6 +57,8 @@ struct LookupCase {
     const char* expected;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << "[" << c.section << "] " << c.key; }
+
 class ProfileLookup : public Profile, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(ProfileLookup, FindsValuesAsWindowsReadsProfiles) {
@@ -115,6 +117,8 @@ struct OddFileCase {
     std::string content;
     std::int64_t size_only;  // > 0: a file of that size without text
 };
+
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.what; }
 
 class ProfileOddFile : public Profile, public ::testing::WithParamInterface<OddFileCase> {};
 
