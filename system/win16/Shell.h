@@ -1,0 +1,55 @@
+// shell32's notification area: the icons the 32-bit Shell_NotifyIcon keeps, and the driver's side of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "system/machine/Display.h"
+#include "system/win16/WinTypes.h"
+
+constexpr DWORD NIM_ADD = 0;
+constexpr DWORD NIM_MODIFY = 1;
+constexpr DWORD NIM_DELETE = 2;
+
+constexpr DWORD NIF_MESSAGE = 1;
+constexpr DWORD NIF_ICON = 2;
+constexpr DWORD NIF_TIP = 4;
+
+namespace win16 {
+
+// The record as the shell reads it through its flat pointer, little-endian: cbSize, hWnd, uID,
+// uFlags, uCallbackMessage, hIcon (4 bytes each), then a 64-byte tip. The shell reads only the
+// fields the flags ask for, and cbSize must cover them; a larger cbSize (89, with the 65-byte tip
+// of some callers) is accepted, and at most 63 tip characters are kept, NUL or not.
+constexpr DWORD NotifyHeaderSize = 16;
+constexpr DWORD NotifyTipOffset = 24;
+constexpr DWORD NotifyTipBytes = 64;
+constexpr DWORD NotifyMinSize = NotifyTipOffset + NotifyTipBytes;  // 88
+constexpr std::size_t NotifyTipMaxChars = 63;
+
+// Shell_NotifyIcon(message, flat record address) -> BOOL, as shell32 exports it.
+DWORD shell_notify_icon(DWORD message, DWORD record);
+
+// What the shell holds for one icon. The window is always the 16-bit handle, whichever width
+// the caller gave.
+struct TrayIconView {
+    HWND window{};
+    DWORD id = 0;
+    UINT callback_message = 0;  // 0: none asked for (no NIF_MESSAGE yet)
+    HICON picture{};            // the shell's own copy, null for none
+    std::string tip;
+};
+std::vector<TrayIconView> tray_icons();  // in the order they were added
+
+// The driver's side: the user pressed, released or moved a button over an icon, at a screen
+// position. Presses make double clicks from their timing (GetDoubleClickTime) and distance
+// (SM_CXDOUBLECLK / SM_CYDOUBLECLK), as the shell does. The icon's window gets its callback
+// message, PostMessage(window, callback message, id, mouse message).
+void deliver_tray_mouse(const machine::TrayIconId& icon, int screen_x, int screen_y,
+                        machine::MouseAction action, machine::MouseButton button);
+
+// The desktop's notification area was replaced (a new panel, a restarted tray host): every icon
+// is added to the display again, in its order.
+void tray_host_replaced();
+
+}  // namespace win16

@@ -1,0 +1,252 @@
+// shell32: Shell_NotifyIcon over the notification area's icons, and the mouse on them.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "system/machine/Machine.h"
+#include "system/win16/Reset.h"
+#include "system/win16/Selectors.h"
+#include "system/win16/Shell.h"
+#include "system/win16/ShellPicture.h"
+#include "system/win16/User.h"
+#include "system/win16/Win32Builtins.h"
+
+namespace win16 {
+namespace {
+
+// The longest record the call log keeps; cbSize beyond it is the caller's fault, not a reason
+// to copy megabytes.
+constexpr DWORD MaxLoggedRecord = 512;
+constexpr int DefaultDoubleClickSize = 4;
+
+struct Icon {
+    HWND window{};
+    DWORD id = 0;
+    UINT callback_message = 0;
+    HICON picture{};
+    std::string tip;
+};
+
+// The last press, for making double clicks.
+struct LastPress {
+    machine::TrayIconId icon;
+    machine::MouseButton button = machine::MouseButton::none;
+    DWORD time = 0;
+    int x = 0, y = 0;
+};
+
+struct Area {
+    std::vector<Icon> icons;
+    std::optional<LastPress> last_press;
+};
+
+Area& area() {
+    static Area a;
+    return a;
+}
+
+// The copies belong to GDI's tables, which a reset empties as well.
+const ResetHook reset_shell{[] { area() = Area{}; }};
+
+machine::Display* display() { return machine::installed() ? machine::current().display : nullptr; }
+
+DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+
+struct Record {
+    DWORD size = 0;
+    DWORD window = 0;
+    DWORD id = 0;
+    DWORD flags = 0;
+    DWORD callback_message = 0;
+    DWORD icon = 0;
+    std::string tip;
+};
+
+// Reads only what the flags ask for, each part through the flat address.
+std::optional<Record> read_record(DWORD address) {
+    std::array<Byte, NotifyHeaderSize> head;
+    if (!flat_read(address, head.data(), NotifyHeaderSize)) return std::nullopt;
+    Record r{get_dword(&head[0]), get_dword(&head[4]), get_dword(&head[8]), get_dword(&head[12]), 0, 0, {}};
+    DWORD needed = NotifyHeaderSize;
+    if (r.flags & NIF_MESSAGE) needed = std::max<DWORD>(needed, 20);
+    if (r.flags & NIF_ICON) needed = std::max<DWORD>(needed, NotifyTipOffset);
+    if (r.flags & NIF_TIP) needed = NotifyMinSize;
+    if (r.size < needed) return std::nullopt;
+    Byte field[4];
+    if (r.flags & NIF_MESSAGE) {
+        if (!flat_read(address + 16, field, 4)) return std::nullopt;
+        r.callback_message = get_dword(field);
+    }
+    if (r.flags & NIF_ICON) {
+        if (!flat_read(address + 20, field, 4)) return std::nullopt;
+        r.icon = get_dword(field);
+    }
+    if (r.flags & NIF_TIP) {
+        std::array<char, NotifyTipBytes> tip;
+        if (!flat_read(address + NotifyTipOffset, tip.data(), NotifyTipBytes)) return std::nullopt;
+        std::size_t n = std::find(tip.begin(), tip.begin() + NotifyTipMaxChars, '\0') - tip.begin();
+        r.tip.assign(tip.data(), n);
+    }
+    return r;
+}
+
+// Both widths name the window: the 16-bit handle, or its 32-bit handle (high word set).
+HWND window_of(DWORD value) { return HIWORD(value) ? hwnd_from32(value) : HWND{LOWORD(value)}; }
+
+machine::TrayIconId key_of(const Icon& icon) { return {static_cast<Word>(icon.window), icon.id}; }
+
+machine::TrayIconInfo info_of(const Icon& icon) {
+    machine::TrayIconInfo info;
+    if (icon.picture != HICON{}) {
+        info.has_picture = true;
+        info.picture = tray_picture_of(icon.picture);
+    }
+    info.tip = icon.tip;
+    return info;
+}
+
+std::vector<Icon>::iterator find(HWND window, DWORD id) {
+    return std::find_if(area().icons.begin(), area().icons.end(),
+                        [&](const Icon& i) { return i.window == window && i.id == id; });
+}
+
+// A picture the caller named is copied, so the caller may change or destroy its own; an
+// hIcon that names no icon refuses the call rather than showing nothing silently.
+bool take_picture(const Record& r, HICON& out) {
+    if (r.icon == 0) {
+        out = HICON{};
+        return true;
+    }
+    if (HIWORD(r.icon) != 0) return false;
+    out = copy_tray_picture(HICON{LOWORD(r.icon)});
+    return out != HICON{};
+}
+
+bool add(const Record& r, HWND window) {
+    if (!IsWindow(window) || find(window, r.id) != area().icons.end()) return false;
+    Icon icon{window, r.id, 0, HICON{}, {}};
+    if ((r.flags & NIF_ICON) && !take_picture(r, icon.picture)) return false;
+    if (r.flags & NIF_MESSAGE) icon.callback_message = UINT(r.callback_message);
+    if (r.flags & NIF_TIP) icon.tip = r.tip;
+    area().icons.push_back(icon);
+    if (machine::Display* d = display()) d->tray_icon_added(key_of(icon), info_of(icon));
+    return true;
+}
+
+bool modify(const Record& r, HWND window) {
+    auto it = find(window, r.id);
+    if (it == area().icons.end()) return false;
+    HICON picture = it->picture;
+    if ((r.flags & NIF_ICON) && !take_picture(r, picture)) return false;
+    if (picture != it->picture) {
+        if (it->picture != HICON{}) release_tray_picture(it->picture);
+        it->picture = picture;
+    }
+    if (r.flags & NIF_MESSAGE) it->callback_message = UINT(r.callback_message);
+    if (r.flags & NIF_TIP) it->tip = r.tip;
+    if (machine::Display* d = display()) d->tray_icon_changed(key_of(*it), info_of(*it));
+    return true;
+}
+
+bool remove(HWND window, DWORD id) {
+    auto it = find(window, id);
+    if (it == area().icons.end()) return false;
+    machine::TrayIconId key = key_of(*it);
+    if (it->picture != HICON{}) release_tray_picture(it->picture);
+    area().icons.erase(it);
+    if (area().last_press && area().last_press->icon == key) area().last_press.reset();
+    if (machine::Display* d = display()) d->tray_icon_removed(key);
+    return true;
+}
+
+bool notify(DWORD message, DWORD address) {
+    std::optional<Record> r = read_record(address);
+    if (!r) return false;
+    HWND window = window_of(r->window);
+    if (window == HWND{}) return false;
+    switch (message) {
+        case NIM_ADD: return add(*r, window);
+        case NIM_MODIFY: return modify(*r, window);
+        case NIM_DELETE: return remove(window, r->id);
+        default: return false;
+    }
+}
+
+std::vector<std::uint8_t> logged_bytes(DWORD address) {
+    Byte size_field[4];
+    if (!flat_read(address, size_field, 4)) return {};
+    DWORD size = std::min(get_dword(size_field), MaxLoggedRecord);
+    std::vector<std::uint8_t> bytes(size);
+    if (!flat_read(address, bytes.data(), size)) return {};
+    return bytes;
+}
+
+UINT mouse_message(machine::MouseAction action, machine::MouseButton button, bool double_click) {
+    if (action == machine::MouseAction::move) return WM_MOUSEMOVE;
+    UINT base = button == machine::MouseButton::left    ? WM_LBUTTONDOWN
+                : button == machine::MouseButton::right ? WM_RBUTTONDOWN
+                                                        : WM_MBUTTONDOWN;
+    if (action == machine::MouseAction::release) return base + 1;
+    return double_click ? base + 2 : base;
+}
+
+int half_metric(int index) {
+    int size = GetSystemMetrics(index);
+    return (size > 0 ? size : DefaultDoubleClickSize) / 2;
+}
+
+// The second press of the same button on the same icon, soon enough and near enough, is a
+// double click; the press after a double click starts afresh.
+bool is_double_click(const machine::TrayIconId& icon, machine::MouseButton button, int x, int y, DWORD now) {
+    const std::optional<LastPress>& last = area().last_press;
+    bool pair = last && last->icon == icon && last->button == button && now - last->time <= GetDoubleClickTime() &&
+                std::abs(x - last->x) <= half_metric(SM_CXDOUBLECLK) &&
+                std::abs(y - last->y) <= half_metric(SM_CYDOUBLECLK);
+    if (pair) {
+        area().last_press.reset();
+    } else {
+        area().last_press = LastPress{icon, button, now, x, y};
+    }
+    return pair;
+}
+
+}  // namespace
+
+DWORD shell_notify_icon(DWORD message, DWORD record) {
+    bool result = notify(message, record);
+    if (machine::Display* d = display()) d->tray_notify_called({message, logged_bytes(record), result});
+    return result ? 1 : 0;
+}
+
+std::vector<TrayIconView> tray_icons() {
+    std::vector<TrayIconView> out;
+    for (const Icon& i : area().icons) out.push_back({i.window, i.id, i.callback_message, i.picture, i.tip});
+    return out;
+}
+
+void deliver_tray_mouse(const machine::TrayIconId& key, int screen_x, int screen_y, machine::MouseAction action,
+                        machine::MouseButton button) {
+    HWND window{Word(key.window)};
+    auto it = find(window, key.id);
+    if (it == area().icons.end()) return;
+    if (action != machine::MouseAction::move && button == machine::MouseButton::none) return;
+    bool double_click = action == machine::MouseAction::press &&
+                        is_double_click(key, button, screen_x, screen_y, GetTickCount());
+    if (it->callback_message == 0) return;
+    PostMessage(window, it->callback_message, WPARAM(it->id), LPARAM(mouse_message(action, button, double_click)));
+}
+
+void tray_host_replaced() {
+    machine::Display* d = display();
+    if (!d) return;
+    for (const Icon& i : area().icons) d->tray_icon_added(key_of(i), info_of(i));
+}
+
+std::vector<Export32> shell32_exports() {
+    auto notify_icon = [](DWORD message, DWORD record) { return shell_notify_icon(message, record); };
+    return {export32("Shell_NotifyIcon", notify_icon), export32("Shell_NotifyIconA", notify_icon)};
+}
+
+}  // namespace win16
