@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/machine/Display.h"
+#include "system/machine/headless/HeadlessTray.h"
 
 namespace headless {
 
@@ -27,7 +28,7 @@ struct DisplayEvent {
 std::string describe(const machine::WindowState& state);
 std::string describe(const DisplayEvent& event);
 
-class HeadlessDisplay : public machine::Display {
+class HeadlessDisplay : public HeadlessTray {
 public:
     void window_created(machine::WindowId id, const machine::WindowState& state) override;
     void window_changed(machine::WindowId id, const machine::WindowState& before,
