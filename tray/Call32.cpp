@@ -1,0 +1,281 @@
+// The bridge's declarations table, the window-handle conversion and the exit procedure.
+#include "tray/Call32.h"
+
+#include <cstring>
+
+#include "system/runtime/ExitProc.h"
+#include "system/win16/GlobalMemory.h"
+#include "system/win16/Reset.h"
+#include "system/win16/Selectors.h"
+#include "system/win16/Thunks.h"
+#include "system/win16/User.h"
+#include "system/win16/Wsprintf.h"
+
+bool Call32Failed = false;
+
+namespace {
+
+using CallProc32WFn = decltype(CallProc32W);
+using FreeLibrary32WFn = decltype(FreeLibrary32W);
+using GetProcAddress32WFn = decltype(GetProcAddress32W);
+using LoadLibraryEx32WFn = decltype(LoadLibraryEx32W);
+
+constexpr Integer GrowBy = 10;
+constexpr LongInt MaxLetters = 32;
+constexpr std::size_t NameBufferSize = 128;
+constexpr int MaxDecoratedName = 122;  // "_" + name + "@" + up to 3 digits + NUL fit in 128
+constexpr int MaxSuffixedName = 126;
+
+Integer EntryCount = 0;
+Integer EntryCapacity = 0;
+SEGPTR EntryTable = 0;
+HGLOBAL EntryBlock{};
+Word ThunksReady = 0;
+FARPROC CallProc32WEntry = nullptr;
+FARPROC FreeLibrary32WEntry = nullptr;
+FARPROC GetProcAddress32WEntry = nullptr;
+FARPROC LoadLibraryEx32WEntry = nullptr;
+DWORD GetLastErrorAddress = 0;
+DWORD GetCaptureAddress = 0;
+TExitProc SavedExitProc = nullptr;
+
+const win16::ResetHook reset_call32{[] {
+    Call32Failed = false;
+    EntryCount = EntryCapacity = 0;
+    EntryTable = 0;
+    EntryBlock = HGLOBAL{};
+    ThunksReady = 0;
+    CallProc32WEntry = FreeLibrary32WEntry = GetProcAddress32WEntry = LoadLibraryEx32WEntry = nullptr;
+    GetLastErrorAddress = GetCaptureAddress = 0;
+    SavedExitProc = nullptr;
+}};
+
+// The thunks are reached only through the addresses KERNEL gave, as the program would.
+DWORD call_proc(std::span<const DWORD> args, DWORD proc, DWORD mask, DWORD count) {
+    auto* fn = win16::proc_as<CallProc32WFn>(CallProc32WEntry);
+    return fn ? fn(args, proc, mask, count) : 0;
+}
+BOOL free_library(DWORD module) {
+    auto* fn = win16::proc_as<FreeLibrary32WFn>(FreeLibrary32WEntry);
+    return fn ? fn(module) : FALSE;
+}
+DWORD get_proc_address(DWORD module, LPCSTR name) {
+    auto* fn = win16::proc_as<GetProcAddress32WFn>(GetProcAddress32WEntry);
+    return fn ? fn(module, name) : 0;
+}
+DWORD load_library(LPCSTR name) {
+    auto* fn = win16::proc_as<LoadLibraryEx32WFn>(LoadLibraryEx32WEntry);
+    return fn ? fn(name, 0, 0) : 0;
+}
+
+// An entry is index * 20 bytes into the block, in 16-bit offset arithmetic.
+Byte* entry_bytes(Integer index) {
+    if (!EntryTable || index < 0 || index >= EntryCapacity) return nullptr;
+    Word offset = Word(Word(index) * tray::Call32EntrySize);
+    return static_cast<Byte*>(win16::host_ptr(EntryTable + offset, tray::Call32EntrySize));
+}
+
+DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+void put_dword(Byte* p, DWORD v) {
+    for (int i = 0; i < 4; ++i) p[i] = Byte(v >> (8 * i));
+}
+
+tray::Call32Entry read_entry(Integer index) {
+    const Byte* p = entry_bytes(index);
+    if (!p) return {};
+    return {get_dword(p), get_dword(p + 4), get_dword(p + 8), get_dword(p + 12), get_dword(p + 16)};
+}
+
+void write_entry(Integer index, const tray::Call32Entry& e) {
+    Byte* p = entry_bytes(index);
+    put_dword(p, e.Library32);
+    put_dword(p + 4, e.Proc32);
+    put_dword(p + 8, e.PointerMask);
+    put_dword(p + 12, e.WindowMask);
+    put_dword(p + 16, e.ArgCount);
+}
+
+bool find_entry_points() {
+    HINSTANCE kernel = LoadLibrary("KERNEL");
+    if (static_cast<Word>(kernel) < 32) return false;
+    CallProc32WEntry = GetProcAddress(kernel, "CALLPROC32W");
+    FreeLibrary32WEntry = GetProcAddress(kernel, "FREELIBRARY32W");
+    LoadLibraryEx32WEntry = GetProcAddress(kernel, "LOADLIBRARYEX32W");
+    GetProcAddress32WEntry = GetProcAddress(kernel, "GETPROCADDRESS32W");
+    FreeLibrary(kernel);
+    if (FreeLibrary32WEntry && GetProcAddress32WEntry && LoadLibraryEx32WEntry) {
+        DWORD kernel32 = load_library("kernel32");
+        GetLastErrorAddress = get_proc_address(kernel32, "GetLastError");
+        free_library(kernel32);
+    }
+    if (!GetProcAddress32WEntry || !LoadLibraryEx32WEntry || !FreeLibrary32WEntry || !CallProc32WEntry ||
+        !GetLastErrorAddress)
+        return false;
+    ThunksReady = 1;
+    return true;
+}
+
+// A failed reallocation keeps the old block: it is locked again, so the entries already
+// declared stay reachable and are still released at exit. The new size is worked out in 32
+// bits, so a table near 64 KiB fails to grow instead of wrapping round to a small block.
+bool grow_table() {
+    SEGPTR locked = 0;
+    if (EntryBlock == HGLOBAL{}) {
+        EntryBlock = GlobalAlloc(GMEM_MOVEABLE, GrowBy * tray::Call32EntrySize);
+        if (EntryBlock != HGLOBAL{}) locked = GlobalLock(EntryBlock);
+    } else {
+        GlobalUnlock(EntryBlock);
+        DWORD bytes = DWORD(EntryCapacity + GrowBy) * tray::Call32EntrySize;
+        HGLOBAL grown = GlobalReAlloc(EntryBlock, bytes, GMEM_MOVEABLE);
+        if (grown != HGLOBAL{}) {
+            EntryBlock = grown;
+            locked = GlobalLock(EntryBlock);
+        } else {
+            EntryTable = GlobalLock(EntryBlock);
+            return false;
+        }
+    }
+    EntryTable = locked;
+    if (!EntryTable) return false;
+    EntryCapacity = Integer(EntryCapacity + GrowBy);
+    return true;
+}
+
+DWORD resolve(DWORD library, LPCSTR name, LongInt letters) {
+    DWORD address = get_proc_address(library, name);
+    char buffer[NameBufferSize];
+    int length = lstrlen(name);
+    if (!address && length < MaxDecoratedName) {
+        win16::FarAlias far_name(static_cast<const void*>(name), DWORD(length + 1));
+        const WORD args[] = {OFFSETOF(far_name.ptr()), SELECTOROF(far_name.ptr()), WORD(4 * letters)};
+        wvsprintf(buffer, "_%s@%d", args);
+        address = get_proc_address(library, buffer);
+    }
+    if (!address && length < MaxSuffixedName) {
+        std::memcpy(buffer, name, std::size_t(length));
+        buffer[length] = 'A';
+        buffer[length + 1] = '\0';
+        address = get_proc_address(library, buffer);
+    }
+    return address;
+}
+
+// A 16-bit window handle becomes the 32-bit handle of the same window: user32's GetCapture,
+// asked while the window holds the capture, names it in 32 bits.
+void ConvertWindowArg(DWORD& arg) {
+    if (HIWORD(arg) != 0) return;
+    HWND window{LOWORD(arg)};
+    if (LOWORD(arg) != 0 && !IsWindow(window)) return;
+    if (GetCaptureAddress == 0) {
+        if (DWORD user32 = load_library("user32")) {
+            GetCaptureAddress = get_proc_address(user32, "GetCapture");
+            free_library(user32);
+        }
+        if (GetCaptureAddress == 0) return;
+    }
+    if (arg == 0) return;
+    HWND previous = SetCapture(window);
+    DWORD window32 = call_proc({}, GetCaptureAddress, 0, 0);
+    if (previous != HWND{}) {
+        SetCapture(previous);
+    } else {
+        ReleaseCapture();
+    }
+    if (window32 != 0) arg = window32;
+}
+
+LongInt refuse_call() {
+    if (MessageBox(HWND{}, "Error calling 32 bit function, continue?", "Call32", MB_YESNO | MB_ICONQUESTION) ==
+        IDNO)
+        Halt(1);
+    return 0;
+}
+
+}  // namespace
+
+LongInt Call32Declare(LPCSTR ProcName, LPCSTR DllName, LPCSTR Template) {
+    bool was_failed = Call32Failed;
+    Call32Failed = true;
+    LongInt letters = lstrlen(Template);
+    LongInt failure = -(letters + 1);
+
+    if (ThunksReady == 0 && !find_entry_points()) return failure;
+    if (EntryCount == EntryCapacity && !grow_table()) return failure;
+    if (letters > MaxLetters) return failure;
+
+    tray::Call32Entry entry;
+    for (LongInt k = 0; k < letters; ++k) {
+        entry.PointerMask <<= 1;
+        entry.WindowMask <<= 1;
+        switch (Template[k]) {
+            case 'i': break;
+            case 'p': entry.PointerMask |= 1; break;
+            case 'w': entry.WindowMask |= 1; break;
+            default: return failure;
+        }
+    }
+    entry.ArgCount = DWORD(letters);
+
+    if (!ProcName) return failure;
+    entry.Library32 = load_library(DllName);
+    if (entry.Library32 == 0) return failure;
+    entry.Proc32 = resolve(entry.Library32, ProcName, letters);
+    if (entry.Proc32 == 0) {
+        free_library(entry.Library32);
+        return failure;
+    }
+
+    write_entry(EntryCount, entry);
+    LongInt identifier = EntryCount;
+    EntryCount = Integer(EntryCount + 1);
+    Call32Failed = was_failed;
+    return identifier;
+}
+
+void Call32Init() {
+    CallProc32WEntry = FreeLibrary32WEntry = GetProcAddress32WEntry = LoadLibraryEx32WEntry = nullptr;
+    GetLastErrorAddress = GetCaptureAddress = 0;
+    SavedExitProc = ExitProc;
+    ExitProc = Call32Exit;
+}
+
+void Call32Exit() {
+    ExitProc = SavedExitProc;
+    for (Integer i = Integer(EntryCount - 1); i >= 0; --i) free_library(read_entry(i).Library32);
+    if (EntryTable) {
+        GlobalUnlock(EntryBlock);
+        GlobalFree(EntryBlock);
+    }
+    EntryTable = 0;
+    EntryBlock = HGLOBAL{};
+    EntryCount = 0;
+    EntryCapacity = 0;
+}
+
+namespace tray {
+
+// A failed declaration's identifier, one that no declaration returned (or one from before
+// Call32Exit emptied the table), and a frame of the wrong length all get the prompt: there is
+// no function to call with that frame.
+LongInt call32_invoke(std::span<DWORD> args, LongInt identifier) {
+    if (identifier < 0 || identifier >= EntryCount) return refuse_call();
+    Call32Entry entry = read_entry(Integer(identifier));
+    if (entry.ArgCount != args.size()) return refuse_call();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((entry.WindowMask >> (args.size() - 1 - i)) & 1) ConvertWindowArg(args[i]);
+    }
+    return LongInt(call_proc(args, entry.Proc32, entry.PointerMask, entry.ArgCount));
+}
+
+Call32State call32_state() {
+    return {Call32Failed,           EntryCount,          EntryCapacity,          EntryTable,
+            EntryBlock,             ThunksReady,         CallProc32WEntry,       FreeLibrary32WEntry,
+            GetProcAddress32WEntry, LoadLibraryEx32WEntry, GetLastErrorAddress, GetCaptureAddress,
+            SavedExitProc};
+}
+
+Call32Entry call32_entry(Integer index) {
+    return index >= 0 && index < EntryCount ? read_entry(index) : Call32Entry{};
+}
+
+}  // namespace tray
