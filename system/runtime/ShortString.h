@@ -31,8 +31,10 @@ public:
     ShortString& operator+=(std::string_view tail);
     friend ShortString operator+(ShortString a, std::string_view b) { return a += b; }
     friend ShortString operator+(ShortString a, const ShortString& b) { return a += b.view(); }
+    friend ShortString operator+(ShortString a, const char* b) { return a += std::string_view(b); }
     friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
     friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const ShortString& a, const char* b) { return a.view() == std::string_view(b); }
 
 private:
     std::array<Byte, 256> bytes_{};
