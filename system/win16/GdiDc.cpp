@@ -73,10 +73,11 @@ Target::Target(Dc& d) {
         const RECT& c = d.target.clip;
         device = intersect({0, 0, width_, height_}, {c.left, c.top, c.right, c.bottom});
     }
-    origin_.x = Integer(origin_.x + d.state.viewport.x);
-    origin_.y = Integer(origin_.y + d.state.viewport.y);
+    // The clip was fixed on the device when it was set; a later viewport origin does not move it.
     if (d.state.clip) device = intersect(device, to_device(*d.state.clip));
     clip_ = device;
+    origin_.x = Integer(origin_.x + d.state.viewport.x);
+    origin_.y = Integer(origin_.y + d.state.viewport.y);
 }
 
 Target::~Target() {
@@ -246,7 +247,8 @@ int GetStretchBltMode(HDC hdc) { Dc* d = dc(hdc); return d ? d->state.stretch_mo
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc(hdc);
     if (!d) return ERROR;
-    machine::Rect r{left, top, right, bottom};
+    POINT v = d->state.viewport;
+    machine::Rect r{left + v.x, top + v.y, right + v.x, bottom + v.y};
     d->state.clip = d->state.clip ? intersect(*d->state.clip, r) : (r.empty() ? machine::Rect{} : r);
     return d->state.clip->empty() ? NULLREGION : SIMPLEREGION;
 }
@@ -258,7 +260,8 @@ int SelectClipRect(HDC hdc, const RECT* rect) {
         d->state.clip.reset();
         return SIMPLEREGION;
     }
-    d->state.clip = machine::Rect{rect->left, rect->top, rect->right, rect->bottom};
+    POINT v = d->state.viewport;
+    d->state.clip = machine::Rect{rect->left + v.x, rect->top + v.y, rect->right + v.x, rect->bottom + v.y};
     return d->state.clip->empty() ? NULLREGION : SIMPLEREGION;
 }
 

@@ -71,7 +71,7 @@ struct DcState {
     int stretch_mode = BLACKONWHITE;
     POINT position;
     POINT viewport;  // where logical 0, 0 lies, from the DC's own origin
-    std::optional<machine::Rect> clip;  // logical coordinates; none: the whole device
+    std::optional<machine::Rect> clip;  // from the DC's own origin, as at the time it was set; none: the whole device
 };
 
 struct Dc {
