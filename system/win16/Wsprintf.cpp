@@ -24,7 +24,7 @@ private:
     std::size_t next_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool prefix = false;
@@ -63,16 +63,16 @@ private:
 };
 
 // sign and prefix stay in front of zero padding: "-0042", "0x00ff".
-void emit(Output& out, const Spec& spec, std::string_view sign, std::string body) {
-    if (spec.precision >= 0 && int(body.size()) < spec.precision)
-        body.insert(0, std::size_t(spec.precision) - body.size(), '0');
+void emit(Output& out, const Conversion& conv, std::string_view sign, std::string body) {
+    if (conv.precision >= 0 && int(body.size()) < conv.precision)
+        body.insert(0, std::size_t(conv.precision) - body.size(), '0');
     int len = int(sign.size() + body.size());
-    int pad = spec.width > len ? spec.width - len : 0;
-    if (spec.left) {
+    int pad = conv.width > len ? conv.width - len : 0;
+    if (conv.left) {
         out.put(sign);
         out.put(body);
         for (int i = 0; i < pad; ++i) out.put(' ');
-    } else if (spec.zero && spec.precision < 0) {
+    } else if (conv.zero && conv.precision < 0) {
         out.put(sign);
         for (int i = 0; i < pad; ++i) out.put('0');
         out.put(body);
@@ -106,51 +106,51 @@ int wvsprintf(LPSTR buffer, LPCSTR format, std::span<const WORD> args) {
             out.put(*f);
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (++f;; ++f) {
-            if (*f == '-') spec.left = true;
-            else if (*f == '0') spec.zero = true;
-            else if (*f == '#') spec.prefix = true;
+            if (*f == '-') conv.left = true;
+            else if (*f == '0') conv.zero = true;
+            else if (*f == '#') conv.prefix = true;
             else break;
         }
-        for (; *f >= '0' && *f <= '9'; ++f) spec.width = std::min(spec.width * 10 + (*f - '0'), 9999);
+        for (; *f >= '0' && *f <= '9'; ++f) conv.width = std::min(conv.width * 10 + (*f - '0'), 9999);
         if (*f == '.') {
-            spec.precision = 0;
+            conv.precision = 0;
             for (++f; *f >= '0' && *f <= '9'; ++f)
-                spec.precision = std::min(spec.precision * 10 + (*f - '0'), 9999);
+                conv.precision = std::min(conv.precision * 10 + (*f - '0'), 9999);
         }
-        if (*f == 'l' || *f == 'h') spec.is_long = *f++ == 'l';
+        if (*f == 'l' || *f == 'h') conv.is_long = *f++ == 'l';
         switch (*f) {
             case '\0':
                 return out.finish();
             case 'd':
             case 'i': {
-                LONG v = spec.is_long ? LONG(words.dword()) : LONG(Integer(words.word()));
+                LONG v = conv.is_long ? LONG(words.dword()) : LONG(Integer(words.word()));
                 DWORD magnitude = v < 0 ? DWORD(0) - DWORD(v) : DWORD(v);
-                emit(out, spec, v < 0 ? "-" : "", digits(magnitude, 10, false));
+                emit(out, conv, v < 0 ? "-" : "", digits(magnitude, 10, false));
                 break;
             }
             case 'u':
-                emit(out, spec, "", digits(spec.is_long ? words.dword() : words.word(), 10, false));
+                emit(out, conv, "", digits(conv.is_long ? words.dword() : words.word(), 10, false));
                 break;
             case 'x':
             case 'X': {
-                DWORD v = spec.is_long ? words.dword() : words.word();
+                DWORD v = conv.is_long ? words.dword() : words.word();
                 bool upper = *f == 'X';
-                emit(out, spec, spec.prefix && v ? (upper ? "0X" : "0x") : "", digits(v, 16, upper));
+                emit(out, conv, conv.prefix && v ? (upper ? "0X" : "0x") : "", digits(v, 16, upper));
                 break;
             }
             case 'c': {
-                Spec plain = spec;
+                Conversion plain = conv;
                 plain.precision = -1;
                 emit(out, plain, "", std::string(1, char(words.word() & 0xFF)));
                 break;
             }
             case 's': {
                 std::string_view text = far_text(words.dword());
-                if (spec.precision >= 0 && std::size_t(spec.precision) < text.size())
-                    text = text.substr(0, std::size_t(spec.precision));
-                Spec plain = spec;
+                if (conv.precision >= 0 && std::size_t(conv.precision) < text.size())
+                    text = text.substr(0, std::size_t(conv.precision));
+                Conversion plain = conv;
                 plain.precision = -1;
                 plain.zero = false;
                 emit(out, plain, "", std::string(text));
