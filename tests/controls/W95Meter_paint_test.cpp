@@ -95,6 +95,7 @@ struct PaintCase {
     Integer percent;
     int lit;  // worked out by hand from capacity and percent
 };
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.name; }
 
 class MeterPictures : public MeterPaint, public ::testing::WithParamInterface<PaintCase> {};
 
