@@ -41,6 +41,10 @@ bool match(const char* family, bool bold, bool italic, FaceFile& out) {
 
 FaceFile find(bool bold, bool italic) {
     static bool warned = false;
+    // fontconfig's configuration lives as long as the process; handing it back at exit keeps leak
+    // checkers quiet about it.
+    static const bool released_at_exit = [] { return std::atexit([] { FcFini(); }) == 0; }();
+    (void)released_at_exit;
     FaceFile face;
     if (match("Liberation Sans", bold, italic, face)) return face;
     if (!warned) {
