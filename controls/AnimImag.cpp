@@ -119,7 +119,8 @@ void TAnimImage::AdvanceFrame(TObject*) {
         --FCurrentFrame;
     if (FCurrentFrame >= FImageCount) FCurrentFrame = 0;
     if (FCurrentFrame < 0) FCurrentFrame = Integer(FImageCount - 1);
-    // The frame goes on counting, but is drawn only where the control can be seen: a tick must not
-    // paint over a parent where the control is hidden, nor fail for want of a parent every Interval.
-    if (Parent() && Visible()) Paint();
+    // The frame goes on counting but is drawn only where a repaint would draw: a tick must not
+    // paint over a parent where the control is hidden, nor fail every Interval for want of a parent.
+    const bool showing = Visible() || (ComponentState() & csDesigning) != 0;
+    if (showing && Parent() && Parent()->HandleAllocated()) Paint();
 }
