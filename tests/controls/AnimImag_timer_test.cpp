@@ -1,0 +1,227 @@
+// The animated image on the virtual clock: starting and stopping, the interval, both directions, and a refused timer.
+#include "controls/AnimImag.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/controls/Strips.h"
+
+namespace {
+
+using namespace control_pictures;
+using strips::AnimTest;
+
+class AnimTimer : public AnimTest {
+protected:
+    int timers_owned(const TAnimImage& a) {
+        int n = 0;
+        for (int i = 0; i < a.ComponentCount(); ++i) n += dynamic_cast<TTimer*>(a.Components(i)) != nullptr;
+        return n;
+    }
+    // The frames on show after each of `ticks` periods of `interval` ms.
+    std::vector<int> frames_seen(const TAnimImage& a, int ticks, int interval) {
+        std::vector<int> seen;
+        for (int i = 0; i < ticks; ++i) {
+            machine.run_for(interval);
+            seen.push_back(frame_on_show(a));
+        }
+        return seen;
+    }
+};
+
+TEST_F(AnimTimer, FirstStepComesOneIntervalAfterTheStart) {
+    TAnimImage* a = animation(3);
+    a->SetContinuous(true);
+    ASSERT_NE(a->FrameTimer(), nullptr);
+    EXPECT_EQ(a->FrameTimer()->Owner(), a);
+    EXPECT_EQ(a->FrameTimer()->Interval(), 10);
+    machine.run_for(9);
+    EXPECT_EQ(frame_on_show(*a), 0);
+    machine.run_for(1);
+    EXPECT_EQ(frame_on_show(*a), 1);
+    EXPECT_EQ(a->CurrentFrame(), 1);
+}
+
+struct DirectionCase {
+    const char* name;
+    DirectionSet direction;
+    std::vector<int> frames;
+};
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
+
+class Directions : public AnimTimer, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(Directions, StepAndWrapRoundTheStrip) {
+    TAnimImage* a = animation(3);
+    a->SetDirection(GetParam().direction);
+    a->SetInterval(100);
+    a->SetContinuous(true);
+    EXPECT_EQ(frames_seen(*a, 7, 100), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Directions,
+                         ::testing::Values(DirectionCase{"Forward", DForward, {1, 2, 0, 1, 2, 0, 1}},
+                                           DirectionCase{"Backward", DBackward, {2, 1, 0, 2, 1, 0, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnimTimer, OneFrameStripTicksWithoutDrawing) {
+    TAnimImage* a = animation(1);
+    a->SetContinuous(true);
+    paint_surface(strips::leftover);
+    machine.run_for(100);
+    EXPECT_EQ(a->CurrentFrame(), 0);
+    EXPECT_EQ(at(*a, 0, 0), strips::leftover) << "a tick drew";
+}
+
+TEST_F(AnimTimer, DirectionChangedWhileRunningRepaintsNothingAndTurnsAtTheNextTick) {
+    TAnimImage* a = animation(4);
+    a->SetInterval(50);
+    a->SetContinuous(true);
+    machine.run_for(100);
+    ASSERT_EQ(a->CurrentFrame(), 2);
+    paint_surface(strips::leftover);
+    a->SetDirection(DBackward);
+    machine.pump();
+    EXPECT_EQ(at(*a, 0, 0), strips::leftover);
+    EXPECT_EQ(frames_seen(*a, 3, 50), (std::vector<int>{1, 0, 3}));
+}
+
+TEST_F(AnimTimer, SecondStartMakesNoSecondTimer) {
+    TAnimImage* a = animation(8);
+    a->SetContinuous(true);
+    TTimer* first = a->FrameTimer();
+    a->SetContinuous(true);
+    EXPECT_EQ(a->FrameTimer(), first);
+    EXPECT_EQ(timers_owned(*a), 1);
+    machine.run_for(30);
+    EXPECT_EQ(a->CurrentFrame(), 3) << "more than one step a period";
+}
+
+TEST_F(AnimTimer, StoppingFreesTheTimerAndKeepsTheFrameOnShow) {
+    TAnimImage* a = animation(4);
+    a->SetContinuous(true);
+    machine.run_for(20);
+    a->SetContinuous(false);
+    EXPECT_EQ(a->FrameTimer(), nullptr);
+    EXPECT_EQ(timers_owned(*a), 0);
+    machine.run_for(1000);
+    EXPECT_EQ(frame_on_show(*a), 2);
+    a->SetContinuous(true);
+    EXPECT_EQ(frames_seen(*a, 2, 10), (std::vector<int>{3, 0}));
+}
+
+TEST_F(AnimTimer, IntervalWrittenWhileStillIsOnlyStored) {
+    TAnimImage* a = animation(4);
+    a->SetContinuous(true);
+    a->SetContinuous(false);
+    a->SetInterval(250);
+    EXPECT_EQ(a->Interval(), 250);
+    EXPECT_EQ(a->FrameTimer(), nullptr);
+    a->SetContinuous(true);
+    EXPECT_EQ(a->FrameTimer()->Interval(), 250);
+    machine.run_for(249);
+    EXPECT_EQ(a->CurrentFrame(), 0);
+    machine.run_for(1);
+    EXPECT_EQ(a->CurrentFrame(), 1);
+}
+
+TEST_F(AnimTimer, IntervalBelowOneIsIgnoredWhileRunning) {
+    TAnimImage* a = animation(8);
+    a->SetInterval(40);
+    a->SetContinuous(true);
+    machine.run_for(20);
+    for (Integer v : {Integer(0), Integer(-5)}) {
+        a->SetInterval(v);
+        EXPECT_EQ(a->Interval(), 40);
+        EXPECT_EQ(a->FrameTimer()->Interval(), 40);
+    }
+    // The period was not re-armed: the first step still comes 40 ms after the start.
+    machine.run_for(20);
+    EXPECT_EQ(a->CurrentFrame(), 1);
+}
+
+TEST_F(AnimTimer, NewIntervalWhileRunningReArmsTheTimer) {
+    TAnimImage* a = animation(8);
+    a->SetInterval(40);
+    a->SetContinuous(true);
+    machine.run_for(30);
+    a->SetInterval(25);
+    EXPECT_EQ(a->FrameTimer()->Interval(), 25);
+    machine.run_for(24);
+    EXPECT_EQ(a->CurrentFrame(), 0);
+    machine.run_for(1);
+    EXPECT_EQ(a->CurrentFrame(), 1);
+}
+
+TEST_F(AnimTimer, DisabledControlKeepsAnimating) {
+    TAnimImage* a = animation(4);
+    a->SetEnabled(false);
+    a->SetContinuous(true);
+    EXPECT_EQ(frames_seen(*a, 2, 10), (std::vector<int>{1, 2}));
+}
+
+TEST_F(AnimTimer, RefusedTimerAtStartLeavesContinuousAndATimerThatNeverTicks) {
+    TAnimImage* a = animation(4);
+    win16::fail_next_timers(1);
+    EXPECT_THROW(a->SetContinuous(true), EOutOfResources);
+    EXPECT_TRUE(a->Continuous());
+    ASSERT_NE(a->FrameTimer(), nullptr);
+    machine.run_for(1000);
+    EXPECT_EQ(a->CurrentFrame(), 0);
+    a->SetContinuous(false);
+    EXPECT_EQ(a->FrameTimer(), nullptr);
+    EXPECT_EQ(timers_owned(*a), 0);
+    a->SetContinuous(true);
+    machine.run_for(10);
+    EXPECT_EQ(a->CurrentFrame(), 1) << "a later start did not run";
+}
+
+TEST_F(AnimTimer, RefusedReArmKeepsTheNewIntervalAndHaltsUntilAnotherOne) {
+    TAnimImage* a = animation(4);
+    a->SetContinuous(true);
+    machine.run_for(10);
+    win16::fail_next_timers(1);
+    EXPECT_THROW(a->SetInterval(50), EOutOfResources);
+    EXPECT_EQ(a->Interval(), 50);
+    machine.run_for(1000);
+    EXPECT_EQ(frame_on_show(*a), 1);
+    a->SetInterval(60);
+    machine.run_for(60);
+    EXPECT_EQ(frame_on_show(*a), 2);
+}
+
+// Without a surface to draw on, a tick still steps the frame, draws nothing and raises nothing.
+TEST_F(AnimTimer, TickWithoutAParentOnlySteps) {
+    TAnimImage orphan(nullptr);
+    orphan.SetImageCount(3);
+    orphan.SetPicture(strips::strip(24, 6, 3).get());
+    orphan.SetContinuous(true);
+    EXPECT_NO_THROW(machine.run_for(20));
+    EXPECT_EQ(orphan.CurrentFrame(), 2);
+}
+
+TEST_F(AnimTimer, TickOfAHiddenControlDrawsNothing) {
+    TAnimImage* a = animation(3);
+    a->SetContinuous(true);
+    a->Hide();
+    machine.pump();
+    paint_surface(strips::leftover);
+    machine.run_for(10);
+    EXPECT_EQ(a->CurrentFrame(), 1);
+    EXPECT_EQ(at(*a, 0, 0), strips::leftover);
+    a->Show();
+    machine.pump();
+    EXPECT_EQ(frame_on_show(*a), 1);
+}
+
+TEST_F(AnimTimer, DestroyingARunningControlTakesItsTimer) {
+    TAnimImage* a = animation(3);
+    a->SetContinuous(true);
+    delete a;
+    EXPECT_NO_THROW(machine.run_for(100));
+    EXPECT_EQ(win16::next_timer_deadline(), -1);
+}
+
+}  // namespace
