@@ -34,7 +34,7 @@ struct Recorder {
     }
 };
 
-using Events = TrayIconTest;
+using TrayIconEvents = TrayIconTest;
 
 // ---- the mapping of the shell's mouse message, sent straight to the hidden window ----------------
 
@@ -43,9 +43,9 @@ struct MappingCase {
     const char* expected;  // "" for no event
 };
 
-class Mapping : public TrayIconTest, public ::testing::WithParamInterface<MappingCase> {};
+class TrayIconMapping : public TrayIconTest, public ::testing::WithParamInterface<MappingCase> {};
 
-TEST_P(Mapping, LowWordOfLParamNamesTheEventAndButton) {
+TEST_P(TrayIconMapping, LowWordOfLParamNamesTheEventAndButton) {
     TTrayIcon tray(nullptr);
     Recorder r;
     r.attach(tray);
@@ -58,14 +58,14 @@ TEST_P(Mapping, LowWordOfLParamNamesTheEventAndButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Mapping,
+    Table, TrayIconMapping,
     ::testing::Values(MappingCase{513, "Down 0 3,4"}, MappingCase{514, "Up 0 3,4"}, MappingCase{515, "DblClick 0 3,4"},
                       MappingCase{516, "Down 1 3,4"}, MappingCase{517, "Up 1 3,4"}, MappingCase{518, "DblClick 1 3,4"},
                       MappingCase{519, "Down 2 3,4"}, MappingCase{520, "Up 2 3,4"}, MappingCase{521, "DblClick 2 3,4"},
                       MappingCase{512, ""}, MappingCase{522, ""}, MappingCase{0, ""},
                       MappingCase{MAKELONG(513, 1), "Down 0 3,4"}));
 
-TEST_F(Events, OtherMessagesGetTheDefaultAnswer) {
+TEST_F(TrayIconEvents, OtherMessagesGetTheDefaultAnswer) {
     TTrayIcon tray(nullptr);
     Recorder r;
     r.attach(tray);
@@ -91,9 +91,9 @@ struct SequenceCase {
     std::vector<std::string> expected;
 };
 
-class Sequences : public TrayIconTest, public ::testing::WithParamInterface<SequenceCase> {};
+class TrayIconSequences : public TrayIconTest, public ::testing::WithParamInterface<SequenceCase> {};
 
-TEST_P(Sequences, RaiseTheEventsInOrder) {
+TEST_P(TrayIconSequences, RaiseTheEventsInOrder) {
     TTrayIcon tray(nullptr);
     Recorder r;
     r.attach(tray);
@@ -112,7 +112,7 @@ TEST_P(Sequences, RaiseTheEventsInOrder) {
 
 using machine::MouseButton;
 INSTANTIATE_TEST_SUITE_P(
-    Table, Sequences,
+    Table, TrayIconSequences,
     ::testing::Values(
         SequenceCase{"Click", {{Step::press, 10, 20}, {Step::release, 10, 20}}, {"Down 0 10,20", "Up 0 10,20", "Click 0 10,20"}},
         SequenceCase{"MiddleClick",
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The position is the cursor's when the message is handled, not where the button went.
-TEST_F(Events, PositionIsTheCursorsWhenTheMessageIsHandled) {
+TEST_F(TrayIconEvents, PositionIsTheCursorsWhenTheMessageIsHandled) {
     TTrayIcon tray(nullptr);
     Recorder r;
     r.attach(tray);
@@ -160,7 +160,7 @@ struct Closer {
     }
 };
 
-TEST_F(Events, FreeingTheComponentFromItsDoubleClickHandler) {
+TEST_F(TrayIconEvents, FreeingTheComponentFromItsDoubleClickHandler) {
     Recorder r;
     Closer closer{new TTrayIcon(nullptr), &r};
     r.attach(*closer.tray);

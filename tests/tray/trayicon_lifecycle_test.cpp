@@ -15,7 +15,7 @@
 namespace trayicon_test {
 namespace {
 
-using Lifecycle = TrayIconTest;
+using TrayIconLifecycle = TrayIconTest;
 
 int window_count() { return win16::top_level_windows(nullptr, 0); }
 
@@ -28,14 +28,14 @@ void recording_exit_proc() {
     ExitProc = saved_exit_proc;
 }
 
-struct NoShellCase {
+struct TrayIconNoShellCase {
     const char* name;
     std::function<void()> prepare;
 };
 
-class NoShell : public TrayIconTest, public ::testing::WithParamInterface<NoShellCase> {};
+class TrayIconNoShell : public TrayIconTest, public ::testing::WithParamInterface<TrayIconNoShellCase> {};
 
-TEST_P(NoShell, ConstructingEndsTheProgramWithCode0BeforeAnyWindow) {
+TEST_P(TrayIconNoShell, ConstructingEndsTheProgramWithCode0BeforeAnyWindow) {
     GetParam().prepare();
     exit_proc_ran = false;
     saved_exit_proc = ExitProc;
@@ -62,10 +62,10 @@ TEST_P(NoShell, ConstructingEndsTheProgramWithCode0BeforeAnyWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NoShell,
-    ::testing::Values(NoShellCase{"SixteenBitOnlyWindows", [] { win16::configure_thunks(win16::ThunkSet::none()); }},
-                      NoShellCase{"ShellWithoutNotifyIcon", [] { win16::register_module32("shell32", {}); }},
-                      NoShellCase{"AnEarlierDeclarationFailed",
+    Table, TrayIconNoShell,
+    ::testing::Values(TrayIconNoShellCase{"SixteenBitOnlyWindows", [] { win16::configure_thunks(win16::ThunkSet::none()); }},
+                      TrayIconNoShellCase{"ShellWithoutNotifyIcon", [] { win16::register_module32("shell32", {}); }},
+                      TrayIconNoShellCase{"AnEarlierDeclarationFailed",
                                   [] { Call32Declare("NoSuchFunction", "shell32", "ip"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -91,7 +91,7 @@ void install_watching_shell() {
     win16::register_module32("shell32", {win16::export32("Shell_NotifyIcon", notify)});
 }
 
-TEST_F(Lifecycle, FreeingWhileShownDeletesTheIconBeforeItsWindowGoes) {
+TEST_F(TrayIconLifecycle, FreeingWhileShownDeletesTheIconBeforeItsWindowGoes) {
     install_watching_shell();
     auto* tray = new TTrayIcon(nullptr);
     tray->SetEnabled(true);
@@ -104,7 +104,7 @@ TEST_F(Lifecycle, FreeingWhileShownDeletesTheIconBeforeItsWindowGoes) {
     EXPECT_TRUE(machine.display().tray_shown().empty());
 }
 
-TEST_F(Lifecycle, FreeingWhileHiddenSendsNothing) {
+TEST_F(TrayIconLifecycle, FreeingWhileHiddenSendsNothing) {
     {
         TTrayIcon tray(nullptr);
         tray.SetTip("never shown");
@@ -113,7 +113,7 @@ TEST_F(Lifecycle, FreeingWhileHiddenSendsNothing) {
 }
 
 // The owner frees its components, and with them the icon.
-TEST_F(Lifecycle, TheOwnerFreesTheComponentAndTheIconGoes) {
+TEST_F(TrayIconLifecycle, TheOwnerFreesTheComponentAndTheIconGoes) {
     {
         TComponent owner(nullptr);
         auto* tray = new TTrayIcon(&owner);
@@ -124,7 +124,7 @@ TEST_F(Lifecycle, TheOwnerFreesTheComponentAndTheIconGoes) {
     EXPECT_TRUE(machine.display().tray_shown().empty());
 }
 
-TEST_F(Lifecycle, ARefusedAddStillCountsAsShown) {
+TEST_F(TrayIconLifecycle, ARefusedAddStillCountsAsShown) {
     install_watching_shell();
     answer = 0;
     TTrayIcon tray(nullptr);
@@ -137,7 +137,7 @@ TEST_F(Lifecycle, ARefusedAddStillCountsAsShown) {
     EXPECT_EQ(seen[1].message, 1u);
 }
 
-TEST_F(Lifecycle, SelectorsWindowsIconsAndBlocksAreBackWhereTheyStarted) {
+TEST_F(TrayIconLifecycle, SelectorsWindowsIconsAndBlocksAreBackWhereTheyStarted) {
     int windows = window_count();
     int icons = win16::icon_count();
     std::size_t selectors = win16::live_selector_count();

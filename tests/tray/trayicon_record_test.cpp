@@ -7,7 +7,7 @@
 namespace trayicon_test {
 namespace {
 
-using Record = TrayIconTest;
+using TrayIconRecord = TrayIconTest;
 
 struct FlagsCase {
     bool picture;
@@ -15,9 +15,9 @@ struct FlagsCase {
     DWORD flags;
 };
 
-class RecordFlags : public TrayIconTest, public ::testing::WithParamInterface<FlagsCase> {};
+class TrayIconFlags : public TrayIconTest, public ::testing::WithParamInterface<FlagsCase> {};
 
-TEST_P(RecordFlags, AddSendsTheWholeRecordByteForByte) {
+TEST_P(TrayIconFlags, AddSendsTheWholeRecordByteForByte) {
     const FlagsCase& c = GetParam();
     TTrayIcon tray(nullptr);
     HICON picture{};
@@ -32,11 +32,11 @@ TEST_P(RecordFlags, AddSendsTheWholeRecordByteForByte) {
     EXPECT_EQ(dump(calls()[0].record), dump(expected_record(tray.WindowHandle(), c.flags, picture, tip_field(c.tip))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RecordFlags,
+INSTANTIATE_TEST_SUITE_P(Table, TrayIconFlags,
                          ::testing::Values(FlagsCase{true, "tip", 7}, FlagsCase{true, "", 3},
                                            FlagsCase{false, "tip", 5}, FlagsCase{false, "", 1}));
 
-TEST_F(Record, ALongTipIsCutTo63CharactersAndReadBackSo) {
+TEST_F(TrayIconRecord, ALongTipIsCutTo63CharactersAndReadBackSo) {
     std::string text;
     for (int i = 0; i < 100; ++i) text += char('!' + i % 90);
     TTrayIcon tray(nullptr);
@@ -49,7 +49,7 @@ TEST_F(Record, ALongTipIsCutTo63CharactersAndReadBackSo) {
 }
 
 // A shorter tip overwrites only its characters and NUL; the shell reads up to the NUL.
-TEST_F(Record, AShortTipAfterALongOneLeavesTheLongOnesTailAndTheLastByteZero) {
+TEST_F(TrayIconRecord, AShortTipAfterALongOneLeavesTheLongOnesTailAndTheLastByteZero) {
     std::string long_tip(100, 'L');
     for (std::size_t i = 0; i < long_tip.size(); ++i) long_tip[i] = char('a' + i % 26);
     TTrayIcon tray(nullptr);
@@ -65,7 +65,7 @@ TEST_F(Record, AShortTipAfterALongOneLeavesTheLongOnesTailAndTheLastByteZero) {
     EXPECT_EQ(machine.display().tray_icon(key(tray))->tip, "short");
 }
 
-TEST_F(Record, AnEmptyTipWhileShownModifiesWithoutTheTipFlag) {
+TEST_F(TrayIconRecord, AnEmptyTipWhileShownModifiesWithoutTheTipFlag) {
     TTrayIcon tray(nullptr);
     HICON picture = make_picture(0x0F);
     tray.Icon()->SetHandle(picture);
@@ -83,21 +83,21 @@ struct EnabledCase {
     std::vector<DWORD> sent;
 };
 
-class EnabledWrites : public TrayIconTest, public ::testing::WithParamInterface<EnabledCase> {};
+class TrayIconEnabledWrites : public TrayIconTest, public ::testing::WithParamInterface<EnabledCase> {};
 
-TEST_P(EnabledWrites, SendOnlyForAChange) {
+TEST_P(TrayIconEnabledWrites, SendOnlyForAChange) {
     TTrayIcon tray(nullptr);
     for (bool v : GetParam().writes) tray.SetEnabled(v);
     EXPECT_EQ(messages(calls()), GetParam().sent);
     EXPECT_EQ(tray.Enabled(), GetParam().writes.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EnabledWrites,
+INSTANTIATE_TEST_SUITE_P(Table, TrayIconEnabledWrites,
                          ::testing::Values(EnabledCase{{true, true}, {0}}, EnabledCase{{false}, {}},
                                            EnabledCase{{true, false, false}, {0, 2}},
                                            EnabledCase{{true, false, true}, {0, 2, 0}}));
 
-TEST_F(Record, WhileHiddenTipAndIconWritesSendNothingAndGoOutWithTheAdd) {
+TEST_F(TrayIconRecord, WhileHiddenTipAndIconWritesSendNothingAndGoOutWithTheAdd) {
     TTrayIcon tray(nullptr);
     TIcon source;
     source.SetHandle(make_picture(0x3C));
@@ -111,7 +111,7 @@ TEST_F(Record, WhileHiddenTipAndIconWritesSendNothingAndGoOutWithTheAdd) {
 }
 
 // The property copies the picture: the shell gets the component's own copy, and the source may go.
-TEST_F(Record, WritingIconWhileShownSendsACopyOfThePicture) {
+TEST_F(TrayIconRecord, WritingIconWhileShownSendsACopyOfThePicture) {
     TTrayIcon tray(nullptr);
     tray.SetEnabled(true);
     {
@@ -130,7 +130,7 @@ TEST_F(Record, WritingIconWhileShownSendsACopyOfThePicture) {
 }
 
 // The record goes to the shell as it was last filled, whatever the icon object holds now.
-TEST_F(Record, DeletingSendsTheRecordUnchanged) {
+TEST_F(TrayIconRecord, DeletingSendsTheRecordUnchanged) {
     TTrayIcon tray(nullptr);
     tray.SetTip("tip");
     tray.SetEnabled(true);
@@ -143,7 +143,7 @@ TEST_F(Record, DeletingSendsTheRecordUnchanged) {
 
 // The monitoring cycle writes Tip, puts a new picture into the icon object, then writes Enabled:
 // the first tick adds both, every later one shows the new tip with the previous tick's picture.
-TEST_F(Record, APictureSetThroughTheHandleGoesOutOneTickLate) {
+TEST_F(TrayIconRecord, APictureSetThroughTheHandleGoesOutOneTickLate) {
     TTrayIcon tray(nullptr);
     std::vector<Word> pictures;
     for (int tick = 1; tick <= 3; ++tick) {
