@@ -1,14 +1,37 @@
 // Installing the host machine.
 #include "system/machine/host/HostMachine.h"
 
+#include "system/machine/host/ConsoleTray.h"
 #include "system/win16/Reset.h"
+
+#ifdef BRINDLOW_HAVE_X11
+#include "system/machine/x11/X11Display.h"
+#endif
 
 namespace host {
 
 HostMachine::HostMachine() : HostMachine(disk_setup_from_environment()) {}
 
 HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
+    std::string why;
+#ifdef BRINDLOW_HAVE_X11
+    if (auto desktop = x11::X11Display::open(nullptr, &why)) {
+        desktop_ = desktop.get();
+        clock_.set_source(desktop_);
+        display_ = std::move(desktop);
+    }
+#else
+    why = "this build has no X11 driver";
+#endif
+    if (!display_) {
+        auto console = std::make_unique<ConsoleTray>("brindlow: no X display (" + why +
+                                                     "); the tray icon is shown on standard output");
+        clock_.set_source(console.get());
+        display_ = std::move(console);
+    }
     machine_.disk = &disk_;
+    machine_.clock = &clock_;
+    machine_.display = display_.get();
     machine::install(&machine_);
     win16::reset_system();
 }

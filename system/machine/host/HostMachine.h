@@ -1,15 +1,24 @@
 // The machine brindlow runs on: the host's own drivers, set up from the environment.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "system/machine/Display.h"
 #include "system/machine/Machine.h"
+#include "system/machine/host/HostClock.h"
 #include "system/machine/host/HostDisk.h"
+
+namespace x11 {
+class X11Display;
+}
 
 namespace host {
 
 // Building one installs it as the machine and brings the core to its state at program load;
-// destroying it takes it away again. One at a time.
+// destroying it takes it away again. One at a time. The display is the X desktop ($DISPLAY) when
+// it can be reached, else the console's notification area, which says why on standard error
+// as soon as the program starts its cycle.
 class HostMachine {
 public:
     HostMachine();
@@ -19,11 +28,18 @@ public:
     HostMachine& operator=(const HostMachine&) = delete;
 
     HostDisk& disk() { return disk_; }
+    HostClock& clock() { return clock_; }
+    machine::Display& display() { return *display_; }
+    // The desktop driver, null when the console stands in for it.
+    x11::X11Display* desktop() { return desktop_; }
     // What the set-up lacks, for the program's message ("" when nothing).
     const std::string& problem() const { return disk_.problem(); }
 
 private:
     HostDisk disk_;
+    HostClock clock_;
+    std::unique_ptr<machine::Display> display_;
+    x11::X11Display* desktop_ = nullptr;
     machine::Machine machine_;
 };
 

@@ -1,0 +1,184 @@
+// Opening the X connection, interning atoms, finding visuals and the resolution, and the property and pixel requests.
+#include "system/machine/x11/Connection.h"
+
+#include <xcb/xcb_atom.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace x11 {
+namespace {
+
+constexpr const char* atom_names[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "UTF8_STRING", "_NET_WM_NAME", "_NET_WM_ICON",
+    "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW",
+    "_MOTIF_WM_HINTS", "MANAGER", "_NET_SYSTEM_TRAY_OPCODE", "_NET_SYSTEM_TRAY_VISUAL", "_XEMBED", "_XEMBED_INFO",
+};
+static_assert(std::size(atom_names) == std::size_t(Atom::tray_selection));
+
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+Owned<Reply> own(Reply* r) {
+    return Owned<Reply>(r, &std::free);
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open(const char* name, std::string* why) {
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(name, &screen);
+    if (!c || xcb_connection_has_error(c)) {
+        if (why) {
+            const char* shown = name ? name : std::getenv("DISPLAY");
+            *why = shown && *shown ? std::string("cannot open display ") + shown : "no display is set (DISPLAY)";
+        }
+        if (c) xcb_disconnect(c);
+        return nullptr;
+    }
+    return std::unique_ptr<Connection>(new Connection(c, screen));
+}
+
+Connection::Connection(xcb_connection_t* c, int screen_number) : c_(c), screen_number_(screen_number) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
+    screen_ = it.data;
+
+    std::vector<std::string> names(std::begin(atom_names), std::end(atom_names));
+    names.push_back("_NET_SYSTEM_TRAY_S" + std::to_string(screen_number));
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const std::string& n : names) cookies.push_back(xcb_intern_atom(c_, 0, std::uint16_t(n.size()), n.c_str()));
+    for (auto cookie : cookies) {
+        auto reply = own(xcb_intern_atom_reply(c_, cookie, nullptr));
+        atoms_.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
+    }
+}
+
+Connection::~Connection() { xcb_disconnect(c_); }
+
+VisualChoice Connection::default_visual() const {
+    return find_visual(screen_->root_visual).value_or(VisualChoice{screen_->root_visual, screen_->root_depth, nullptr});
+}
+
+std::optional<VisualChoice> Connection::find_visual(xcb_visualid_t id) const {
+    for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+            if (id ? v.data->visual_id == id : d.data->depth == 32)
+                return VisualChoice{v.data->visual_id, d.data->depth, v.data};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<VisualChoice> Connection::argb_visual() const { return find_visual(0); }
+
+int Connection::pixels_per_inch() const {
+    std::string resources = get_string(root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
+    for (std::size_t at = 0; at < resources.size();) {
+        std::size_t end = resources.find('\n', at);
+        if (end == std::string::npos) end = resources.size();
+        std::string line = resources.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("Xft.dpi:", 0) != 0) continue;
+        double dpi = std::atof(line.c_str() + 8);
+        if (dpi >= 24 && dpi <= 1000) return int(std::lround(dpi));
+    }
+    if (screen_->width_in_millimeters > 0) {
+        double dpi = screen_->width_in_pixels * 25.4 / screen_->width_in_millimeters;
+        if (dpi >= 24 && dpi <= 1000) return int(std::lround(dpi));
+    }
+    return 96;
+}
+
+bool Connection::window_manager_present() const {
+    std::vector<std::uint32_t> check = get_cardinals(root(), atom(Atom::_NET_SUPPORTING_WM_CHECK), XCB_ATOM_WINDOW);
+    if (check.empty() || check[0] == 0) return false;
+    // A stale property outlives a window manager that died; its own copy on the check window does not.
+    std::vector<std::uint32_t> self = get_cardinals(check[0], atom(Atom::_NET_SUPPORTING_WM_CHECK), XCB_ATOM_WINDOW);
+    return !self.empty() && self[0] == check[0];
+}
+
+void Connection::set_atoms(xcb_window_t w, xcb_atom_t property, const std::vector<xcb_atom_t>& values) const {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_ATOM, 32, std::uint32_t(values.size()),
+                        values.data());
+}
+
+void Connection::set_cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                               const std::vector<std::uint32_t>& values) const {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, property, type, 32, std::uint32_t(values.size()), values.data());
+}
+
+void Connection::set_string(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::string& value) const {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, property, type, 8, std::uint32_t(value.size()), value.data());
+}
+
+std::vector<std::uint32_t> Connection::get_cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const {
+    auto reply = own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 1 << 16), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type) return {};
+    auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+std::string Connection::get_string(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const {
+    auto reply = own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 1 << 20), nullptr));
+    if (!reply || reply->format != 8) return {};
+    auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return std::string(data, std::size_t(xcb_get_property_value_length(reply.get())));
+}
+
+void Connection::send_message(xcb_window_t to, xcb_window_t about, xcb_atom_t type, std::uint32_t mask,
+                              std::uint32_t d0, std::uint32_t d1, std::uint32_t d2, std::uint32_t d3,
+                              std::uint32_t d4) const {
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = about;
+    ev.type = type;
+    ev.data.data32[0] = d0;
+    ev.data.data32[1] = d1;
+    ev.data.data32[2] = d2;
+    ev.data.data32[3] = d3;
+    ev.data.data32[4] = d4;
+    xcb_send_event(c_, 0, to, mask, reinterpret_cast<const char*>(&ev));
+}
+
+void Connection::put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, std::uint8_t depth, int x, int y, int width,
+                            int height, const std::uint32_t* pixels, int stride) const {
+    if (width <= 0 || height <= 0) return;
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    int bpp = 32;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == depth) bpp = f.data->bits_per_pixel;
+    int bytes_pp = bpp / 8;
+    bool msb = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    std::size_t row_bytes = (std::size_t(width) * std::size_t(bytes_pp) + 3) & ~std::size_t(3);
+    std::size_t max_bytes = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
+    int rows_per_strip = int(std::max<std::size_t>(1, max_bytes / row_bytes));
+    std::vector<std::uint8_t> strip;
+    for (int top = 0; top < height; top += rows_per_strip) {
+        int rows = std::min(rows_per_strip, height - top);
+        strip.assign(row_bytes * std::size_t(rows), 0);
+        for (int r = 0; r < rows; ++r) {
+            const std::uint32_t* src = pixels + std::size_t(top + r) * std::size_t(stride);
+            std::uint8_t* dst = strip.data() + row_bytes * std::size_t(r);
+            for (int i = 0; i < width; ++i, dst += bytes_pp) {
+                std::uint32_t p = depth == 32 ? src[i] : (src[i] & 0x00FFFFFF);
+                for (int b = 0; b < bytes_pp; ++b) {
+                    int shift = 8 * (msb ? bytes_pp - 1 - b : b);
+                    dst[b] = std::uint8_t(p >> shift);
+                }
+            }
+        }
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, d, gc, std::uint16_t(width), std::uint16_t(rows), std::int16_t(x),
+                      std::int16_t(y + top), 0, depth, std::uint32_t(strip.size()), strip.data());
+    }
+}
+
+}  // namespace x11

@@ -1,0 +1,89 @@
+// The X connection: the screen, the atoms the driver speaks, visuals, the screen's resolution and property helpers.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace x11 {
+
+enum class Atom {
+    WM_PROTOCOLS, WM_DELETE_WINDOW, WM_CHANGE_STATE, WM_STATE, UTF8_STRING, _NET_WM_NAME, _NET_WM_ICON,
+    _NET_WM_PID, _NET_WM_STATE, _NET_WM_STATE_ABOVE, _NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER,
+    _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_NORMAL, _NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_UTILITY,
+    _NET_WM_WINDOW_TYPE_POPUP_MENU, _NET_WM_WINDOW_TYPE_TOOLTIP, _NET_SUPPORTING_WM_CHECK, _NET_ACTIVE_WINDOW,
+    _MOTIF_WM_HINTS, MANAGER, _NET_SYSTEM_TRAY_OPCODE, _NET_SYSTEM_TRAY_VISUAL, _XEMBED, _XEMBED_INFO,
+    tray_selection,  // _NET_SYSTEM_TRAY_S<screen>
+    count
+};
+
+struct VisualChoice {
+    xcb_visualid_t id = 0;
+    std::uint8_t depth = 0;
+    const xcb_visualtype_t* type = nullptr;
+    bool has_alpha() const { return depth == 32; }
+};
+
+class Connection {
+public:
+    // Null when the display cannot be reached; why says what went wrong.
+    static std::unique_ptr<Connection> open(const char* name, std::string* why);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    xcb_connection_t* c() const { return c_; }
+    xcb_screen_t* screen() const { return screen_; }
+    xcb_window_t root() const { return screen_->root; }
+    xcb_atom_t atom(Atom a) const { return atoms_[std::size_t(a)]; }
+    bool broken() const { return xcb_connection_has_error(c_) != 0; }
+    int fd() const { return xcb_get_file_descriptor(c_); }
+
+    VisualChoice default_visual() const;
+    // A TrueColor visual by id, or the first 32-bit one with alpha when id is 0; none when absent.
+    std::optional<VisualChoice> find_visual(xcb_visualid_t id) const;
+    std::optional<VisualChoice> argb_visual() const;
+
+    // Xft.dpi from RESOURCE_MANAGER, else the screen's size in millimetres.
+    int pixels_per_inch() const;
+    // Whether an EWMH window manager runs, so state changes go to it as messages.
+    bool window_manager_present() const;
+
+    // Properties; a vanished window only gives an error event, which the driver ignores.
+    void set_atoms(xcb_window_t w, xcb_atom_t property, const std::vector<xcb_atom_t>& values) const;
+    void set_cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::vector<std::uint32_t>& values) const;
+    void set_string(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::string& value) const;
+    std::vector<std::uint32_t> get_cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const;
+    std::string get_string(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const;
+
+    // A format-32 client message; mask 0 sends to the window's owner only.
+    void send_message(xcb_window_t to, xcb_window_t about, xcb_atom_t type, std::uint32_t mask,
+                      std::uint32_t d0, std::uint32_t d1 = 0, std::uint32_t d2 = 0, std::uint32_t d3 = 0,
+                      std::uint32_t d4 = 0) const;
+
+    // Pixels 0x00RRGGBB (with alpha 0xAARRGGBB for a 32-bit drawable) into a drawable, in strips that
+    // fit the largest request.
+    void put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, std::uint8_t depth, int x, int y, int width, int height,
+                    const std::uint32_t* pixels, int stride) const;
+
+    // The latest server time seen, for requests that want one.
+    xcb_timestamp_t time() const { return time_; }
+    void note_time(xcb_timestamp_t t) {
+        if (t != XCB_CURRENT_TIME) time_ = t;
+    }
+
+private:
+    Connection(xcb_connection_t* c, int screen_number);
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_ = nullptr;
+    int screen_number_ = 0;
+    std::vector<xcb_atom_t> atoms_;
+    xcb_timestamp_t time_ = XCB_CURRENT_TIME;
+};
+
+}  // namespace x11

@@ -1,0 +1,86 @@
+// The core's top-level windows as X windows: creation on first showing, window-manager hints, mapping, pixels and the window manager's requests.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/machine/Display.h"
+
+namespace x11 {
+
+class Connection;
+
+// What the host has been told of one window; the wanted hints are worked out from the core's
+// state and only what differs is sent.
+struct SentHints {
+    std::string title;
+    std::vector<std::uint32_t> motif;
+    std::vector<xcb_atom_t> net_state;
+    xcb_atom_t type = 0;
+    xcb_window_t transient_for = 0;
+    machine::Rect bounds;
+    friend bool operator==(const SentHints&, const SentHints&) = default;
+};
+
+struct TopWindow {
+    machine::WindowState state;  // the core's, as last handed over
+    xcb_window_t xid = 0;        // none until the window is first shown
+    bool popup = false;          // override-redirect: menus, tooltips and frameless windows
+    bool map_requested = false;
+    bool viewable = false;       // MapNotify seen, no UnmapNotify since
+    bool iconic_on_host = false; // the window manager's WM_STATE says iconic
+    bool grabbed = false;
+    SentHints sent;
+};
+
+class TopWindows {
+public:
+    explicit TopWindows(Connection& x);
+    ~TopWindows();
+    TopWindows(const TopWindows&) = delete;
+    TopWindows& operator=(const TopWindows&) = delete;
+
+    void created(machine::WindowId id, const machine::WindowState& state);
+    void changed(machine::WindowId id, const machine::WindowState& now);
+    void destroyed(machine::WindowId id);
+    void present(machine::WindowId id, const machine::Surface& surface, machine::Rect rect);
+
+    // X events on our windows; false when the window is none of ours.
+    bool handle(const xcb_generic_event_t* ev);
+    bool owns(xcb_window_t xid) const;
+
+    // Holds the pointer and keyboard for a pop-up that has the core's capture, as a menu needs to
+    // see the click that lands outside it; true while such a grab is wanted but not yet had.
+    bool mirror_capture();
+
+    const TopWindow* find(machine::WindowId id) const;
+    const std::map<machine::WindowId, TopWindow>& all() const { return windows_; }
+
+private:
+    void sync(machine::WindowId id, TopWindow& w);
+    void create_x_window(machine::WindowId id, TopWindow& w);
+    SentHints wanted_hints(const TopWindow& w) const;
+    void push_hints(TopWindow& w, const SentHints& want);
+    void set_net_state(TopWindow& w, const std::vector<xcb_atom_t>& want);
+    void sync_mapping(TopWindow& w);
+    void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
+    void ungrab(TopWindow& w);
+    TopWindow* by_xid(xcb_window_t xid, machine::WindowId* id = nullptr);
+
+    Connection& x_;
+    xcb_gcontext_t gc_ = 0;
+    bool wm_ = false;
+    std::vector<std::uint32_t> icon_;  // _NET_WM_ICON of MAINICON
+    std::map<machine::WindowId, TopWindow> windows_;
+};
+
+// A Windows-1252 text as UTF-8, and as ISO 8859-1 for the old title property.
+std::string utf8_of(const std::string& cp1252);
+std::string latin1_of(const std::string& cp1252);
+
+}  // namespace x11
