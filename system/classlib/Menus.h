@@ -1,0 +1,113 @@
+// Pop-up menus: TMenuItem, TPopupMenu and the menu window that Popup tracks in a modal loop.
+#pragma once
+
+#include <vector>
+
+#include "system/classlib/Classes.h"
+#include "system/classlib/Messages.h"
+
+class TPopupMenu;
+
+// An item; the caption "-" makes a separator. The items of a menu are the children of its root
+// item (TPopupMenu::Items); an item's children are kept but not shown as a submenu.
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* AOwner);
+    // Its children go with it, and it leaves its parent; a menu open with it closes unchosen.
+    ~TMenuItem() override;
+    const char* ClassName() const override { return "TMenuItem"; }
+
+    const ShortString& Caption() const { return caption_; }
+    void SetCaption(const ShortString& value) { caption_ = value; }
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value) { checked_ = value; }
+    // Shown in bold; chosen like any other.
+    bool Default() const { return default_; }
+    void SetDefault(bool value) { default_ = value; }
+    // A disabled item is shown greyed and cannot be chosen.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value) { enabled_ = value; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value) { visible_ = value; }
+    const TNotifyEvent& OnClick() const { return on_click_; }
+    void SetOnClick(const TNotifyEvent& value) { on_click_ = value; }
+
+    bool IsLine() const { return caption_ == "-"; }
+
+    int Count() const { return int(items_.size()); }
+    TMenuItem* Items(int index) const { return items_.at(std::size_t(index)); }
+    TMenuItem* Parent() const { return parent_; }
+    int IndexOf(const TMenuItem* item) const;
+    // Adding an item that has a parent moves it.
+    void Add(TMenuItem* item);
+    void Insert(int index, TMenuItem* item);
+    void Remove(TMenuItem* item);
+    // Takes the item out and frees it.
+    void Delete(int index);
+
+    // Runs OnClick when the item is enabled.
+    virtual void Click();
+
+private:
+    ShortString caption_;
+    bool checked_ = false;
+    bool default_ = false;
+    bool enabled_ = true;
+    bool visible_ = true;
+    TNotifyEvent on_click_;
+    TMenuItem* parent_ = nullptr;
+    std::vector<TMenuItem*> items_;
+};
+
+enum TPopupAlignment : Byte { paLeft, paRight, paCenter };
+
+// Popup(X, Y) shows the visible items in a top-most window of their own at the screen point
+// (its left, right or centre there, as Alignment says), moved to the other side of the point
+// when it would cross the right or bottom edge of the screen, and kept on it. The menu holds the
+// mouse and the keyboard in a nested loop in which timers, paints and posted messages go on.
+//
+// Mouse: either the left or the right button released over an enabled item chooses it; a press
+// outside the menu closes it without a choice, and that press goes to nobody (as on Windows).
+// Keys: Up and Down move the highlight (round, over separators and disabled items), Enter
+// chooses the highlighted item (with none, it closes the menu), Escape, Alt and F10 close it, a
+// mnemonic letter chooses its item (when several share the letter it moves the highlight among
+// them instead). The chosen item's OnClick runs after the menu window is gone and the loop has
+// ended, so the handler may open a modal form or end the program; Popup returns after it. While
+// a menu is open a second Popup does nothing. When the program is told to end (WM_QUIT) the menu
+// closes without a choice and the quit goes on to the outer loop.
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* AOwner);
+    ~TPopupMenu() override;
+    const char* ClassName() const override { return "TPopupMenu"; }
+
+    TMenuItem* Items() const { return items_; }
+    // Whether a control's right click opens the menu; the program opens it itself when false.
+    bool AutoPopup() const { return auto_popup_; }
+    void SetAutoPopup(bool value) { auto_popup_ = value; }
+    TPopupAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TPopupAlignment value) { alignment_ = value; }
+    // The component the menu was last opened for (set by whoever opens it).
+    TComponent* PopupComponent() const { return popup_component_; }
+    void SetPopupComponent(TComponent* value) { popup_component_ = value; }
+    const TNotifyEvent& OnPopup() const { return on_popup_; }
+    void SetOnPopup(const TNotifyEvent& value) { on_popup_ = value; }
+
+    virtual void Popup(int X, int Y);
+
+    // The menu window while a menu is open, null otherwise.
+    static HWND OpenMenuWindow();
+
+protected:
+    void Notification(TComponent* component, bool removing) override;
+
+private:
+    void WndProc(TMessage& message);
+
+    TMenuItem* items_ = nullptr;
+    bool auto_popup_ = true;
+    TPopupAlignment alignment_ = paLeft;
+    TComponent* popup_component_ = nullptr;
+    TNotifyEvent on_popup_;
+    HWND window_{};  // the hidden owner of the menu window
+};
