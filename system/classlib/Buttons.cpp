@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "system/classlib/Forms.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
@@ -16,12 +17,11 @@ struct KindDefaults {
     bool is_cancel;
 };
 
-// Modal results as the forms number them (mrOk 1 … mrAll 8).
 constexpr KindDefaults kinds[] = {
-    {"", 0, false, false},       {"OK", 1, true, false},     {"Cancel", 2, false, true},
-    {"&Help", 0, false, false},  {"&Yes", 6, true, false},   {"&No", 7, false, true},
-    {"&Close", 0, false, false}, {"Abort", 3, false, true},  {"&Retry", 4, false, false},
-    {"&Ignore", 5, false, false}, {"&All", 8, false, false},
+    {"", mrNone, false, false},       {"OK", mrOk, true, false},       {"Cancel", mrCancel, false, true},
+    {"&Help", mrNone, false, false},  {"&Yes", mrYes, true, false},    {"&No", mrNo, false, true},
+    {"&Close", mrNone, false, false}, {"Abort", mrAbort, false, true}, {"&Retry", mrRetry, false, false},
+    {"&Ignore", mrIgnore, false, false}, {"&All", mrAll, false, false},
 };
 
 }  // namespace

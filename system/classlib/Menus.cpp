@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "system/classlib/Forms.h"
 #include "system/classlib/Graphics.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/classlib/UtilWindow.h"
@@ -204,9 +205,13 @@ LRESULT menu_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-// The menu takes every key while it is open.
+// The menu takes every key while it is open; everything else goes on as in any of the
+// library's loops.
 bool menu_keys(MenuTrack& t, MSG& msg) {
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) {
+        dispatch_message(msg);
+        return true;
+    }
     switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
@@ -332,6 +337,19 @@ TPopupMenu::~TPopupMenu() {
 }
 
 HWND TPopupMenu::OpenMenuWindow() { return g_track ? g_track->window : HWND{}; }
+
+TRect TPopupMenu::OpenItemRect(const TMenuItem* item) {
+    if (!g_track) return Rect(0, 0, 0, 0);
+    for (std::size_t i = 0; i < g_track->items.size(); ++i) {
+        if (g_track->items[i] != item) continue;
+        TRect r = g_track->rects[i];
+        RECT w;
+        GetWindowRect(g_track->window, &w);
+        OffsetRect(&r, w.left, w.top);
+        return r;
+    }
+    return Rect(0, 0, 0, 0);
+}
 
 void TPopupMenu::Notification(TComponent* component, bool removing) {
     TComponent::Notification(component, removing);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "system/classlib/Classes.h"
+#include "system/classlib/Geometry.h"
 #include "system/classlib/Messages.h"
 
 class TPopupMenu;
@@ -97,6 +98,8 @@ public:
 
     // The menu window while a menu is open, null otherwise.
     static HWND OpenMenuWindow();
+    // Where item lies on the screen in the open menu; empty when it is not shown there.
+    static TRect OpenItemRect(const TMenuItem* item);
 
 protected:
     void Notification(TComponent* component, bool removing) override;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "system/classlib/Forms.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
@@ -187,7 +188,8 @@ bool TButton::Active() {
 }
 
 void TButton::Click() {
-    (void)modal_result_;
+    if (modal_result_ != mrNone)
+        if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modal_result_);
     TCustomControl::Click();
 }
 
@@ -314,6 +316,10 @@ void TButton::WndProc(TMessage& message) {
                 Click();
             }
             return;
+        case CM_FOCUSCHANGED:
+            // The ring follows Enter: to a focused button, back to the default one.
+            Invalidate();
+            break;
         case WM_CAPTURECHANGED:
             if (press_from_mouse_) {
                 press_from_mouse_ = false;
@@ -531,6 +537,9 @@ void TCustomEdit::WndProc(TMessage& message) {
             if (message.WParam == WPARAM(VK_LEFT) || message.WParam == WPARAM(VK_RIGHT) ||
                 message.WParam == WPARAM(VK_UP) || message.WParam == WPARAM(VK_DOWN))
                 message.Result = 1;
+            return;
+        case CM_WANTCHARS:
+            message.Result = 1;
             return;
         case WM_MOUSEMOVE:
             if (MouseCapture() && (message.WParam & MK_LBUTTON))
