@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint32_t RequestDock = 0;
 constexpr std::uint32_t XembedMapped = 1;
 constexpr machine::Millis TipRest = 500;
-constexpr int MinimumSize = 16;
 constexpr std::uint32_t PMinSize = 16, PBaseSize = 256;
 
 std::uint32_t icon_events() {
@@ -158,10 +157,12 @@ void TrayArea::make_window(TrayIcon& icon) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, icon.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wm_class,
                         wm_class);
     x_.set_string(icon.xid, x_.atom(Atom::_NET_WM_NAME), x_.atom(Atom::UTF8_STRING), "Brindlow");
-    // Without a minimum size some hosts give the icon a single column.
+    // Hosts that size by the hints take the minimum as the width they give (trayer: a single
+    // column without one), so the minimum is the picture's own size.
     std::vector<std::uint32_t> size_hints(18, 0);
     size_hints[0] = PMinSize | PBaseSize;
-    size_hints[5] = size_hints[6] = MinimumSize;
+    size_hints[5] = std::uint32_t(icon.width);
+    size_hints[6] = std::uint32_t(icon.height);
     size_hints[15] = std::uint32_t(icon.width);
     size_hints[16] = std::uint32_t(icon.height);
     x_.set_cardinals(icon.xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size_hints);

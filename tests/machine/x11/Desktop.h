@@ -1,0 +1,294 @@
+// Test fixtures for the X11 driver: a private Xvfb, tray hosts and tools as child processes, a connection of the test's own to look at the screen, and the host machine driven until a condition holds.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/machine/host/HostMachine.h"
+#include "system/win16/User.h"
+
+namespace desktop {
+
+inline bool have_tool(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= p.size();) {
+        std::size_t end = p.find(':', at);
+        if (end == std::string::npos) end = p.size();
+        std::string dir = p.substr(at, end - at);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// A child process that dies with the test: killed by its destructor, and by the kernel should the
+// test process itself die first.
+class Process {
+public:
+    Process() = default;
+    explicit Process(std::vector<std::string> argv, int keep_fd = -1) { start(std::move(argv), keep_fd); }
+    ~Process() { stop(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    void start(std::vector<std::string> argv, int keep_fd = -1) {
+        stop();
+        pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            for (int fd = 3; fd < 256; ++fd)
+                if (fd != keep_fd) close(fd);
+            std::vector<char*> args;
+            for (std::string& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+    }
+    void signal(int sig) const {
+        if (pid_ > 0) kill(pid_, sig);
+    }
+    // Signals and reaps it (SIGKILL after two seconds of SIGTERM being ignored).
+    void stop(int sig = SIGTERM) {
+        if (pid_ <= 0) return;
+        kill(pid_, sig);
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            usleep(10000);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Xvfb on a display number it chooses itself.
+class XServer {
+public:
+    XServer() {
+        if (!have_tool("Xvfb")) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        process_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                        "tcp", "-noreset"},
+                       fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
+            if (poll(&p, 1, 200) <= 0) continue;
+            char buf[32];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, std::size_t(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) return;
+        name_ = ":" + number.substr(0, number.find('\n'));
+    }
+    bool ok() const { return !name_.empty(); }
+    const std::string& name() const { return name_; }
+    void kill_now() { process_.stop(SIGKILL); }
+
+private:
+    Process process_;
+    std::string name_;
+};
+
+// Runs a shell command on the test's display and returns its standard output.
+inline std::string run(const std::string& display, const std::string& command) {
+    std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+    FILE* pipe = popen(full.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+    pclose(pipe);
+    return out;
+}
+
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> own(Reply* r) {
+    return {r, &std::free};
+}
+
+// The test's own view of the screen.
+class Look {
+public:
+    explicit Look(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    }
+    ~Look() { xcb_disconnect(c_); }
+    xcb_connection_t* c() const { return c_; }
+    xcb_window_t root() const { return screen_->root; }
+
+    xcb_atom_t atom(const std::string& name) const {
+        auto r = own(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(name.size()), name.c_str()), nullptr));
+        return r ? r->atom : 0;
+    }
+    xcb_window_t selection_owner(const std::string& name) const {
+        auto r = own(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(name)), nullptr));
+        return r ? r->owner : 0;
+    }
+    xcb_window_t parent(xcb_window_t w) const {
+        auto r = own(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+        return r ? r->parent : 0;
+    }
+    bool viewable(xcb_window_t w) const {
+        auto r = own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+        return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    bool override_redirect(xcb_window_t w) const {
+        auto r = own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+        return r && r->override_redirect;
+    }
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0, depth = 0;
+        int root_x = 0, root_y = 0;
+    };
+    std::optional<Geometry> geometry(xcb_window_t w) const {
+        auto g = own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+        if (!g) return std::nullopt;
+        auto t = own(xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root(), 0, 0), nullptr));
+        Geometry out{g->x, g->y, g->width, g->height, g->depth, 0, 0};
+        if (t) out.root_x = t->dst_x, out.root_y = t->dst_y;
+        return out;
+    }
+    // The window's pixels as 0xAARRGGBB (alpha 0xFF for a window without it); empty on failure.
+    std::vector<std::uint32_t> pixels(xcb_window_t w, int width, int height, int depth) const {
+        auto r = own(xcb_get_image_reply(
+            c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(width), std::uint16_t(height), ~0u),
+            nullptr));
+        if (!r) return {};
+        std::size_t n = std::size_t(width) * std::size_t(height);
+        if (std::size_t(xcb_get_image_data_length(r.get())) < n * 4) return {};
+        std::vector<std::uint32_t> out(n);
+        std::memcpy(out.data(), xcb_get_image_data(r.get()), n * 4);
+        if (depth != 32)
+            for (auto& p : out) p = 0xFF000000u | (p & 0x00FFFFFF);
+        return out;
+    }
+    std::vector<std::uint32_t> cardinals(xcb_window_t w, const std::string& property) const {
+        auto r = own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr));
+        if (!r || r->format != 32) return {};
+        auto* d = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+        return std::vector<std::uint32_t>(d, d + xcb_get_property_value_length(r.get()) / 4);
+    }
+    std::string text(xcb_window_t w, const std::string& property) const {
+        auto r = own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr));
+        if (!r || r->format != 8) return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
+                           std::size_t(xcb_get_property_value_length(r.get())));
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_;
+};
+
+// The rule for a tray picture in a host's box: the largest box of the picture's shape, centred,
+// each pixel taken from the source pixel its top-left corner falls on.
+inline std::vector<std::uint32_t> expected_tray_pixels(const std::vector<std::uint32_t>& argb, int pw, int ph, int w,
+                                                       int h) {
+    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0);
+    double scale = std::min(double(w) / pw, double(h) / ph);
+    int dw = int(pw * scale), dh = int(ph * scale);
+    int ox = (w - dw) / 2, oy = (h - dh) / 2;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            std::uint32_t p = argb[std::size_t(y * ph / dh) * std::size_t(pw) + std::size_t(x * pw / dw)];
+            out[std::size_t(oy + y) * std::size_t(w) + std::size_t(ox + x)] = (p >> 24) ? (0xFF000000u | p) : 0;
+        }
+    return out;
+}
+
+// A desktop of its own for each test: the server, the host machine on it, and a loop to run the
+// core until something is seen.
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.ok()) GTEST_SKIP() << "Xvfb is not available";
+        saved_display_ = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        had_display_ = std::getenv("DISPLAY") != nullptr;
+        setenv("DISPLAY", server.name().c_str(), 1);
+        look = std::make_unique<Look>(server.name());
+        // tint2 waits for a window manager until the desktop count is set.
+        run(server.name(), "xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
+        host::HostDiskSetup setup;
+        setup.drives['C'] = "/";
+        setup.windows_folder = "/tmp";
+        machine = std::make_unique<host::HostMachine>(setup);
+        ASSERT_NE(machine->desktop(), nullptr) << "the driver did not reach " << server.name();
+    }
+    void TearDown() override {
+        machine.reset();
+        look.reset();
+        if (had_display_) {
+            setenv("DISPLAY", saved_display_.c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+
+    // Runs the core's queue and the driver until done() or the time-out (milliseconds).
+    bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            MSG msg;
+            while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) quit_code = int(msg.wParam);
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            machine->clock().wait_until(machine->clock().now() + 20);
+        }
+    }
+    void pump_for(int ms) {
+        pump_until([] { return false; }, ms);
+    }
+
+    XServer server;
+    std::unique_ptr<Look> look;
+    std::unique_ptr<host::HostMachine> machine;
+    std::optional<int> quit_code;
+
+private:
+    std::string saved_display_;
+    bool had_display_ = false;
+};
+
+}  // namespace desktop
