@@ -64,6 +64,18 @@ std::optional<std::string> do_click(const Click& click) {
     return std::nullopt;
 }
 
+std::optional<std::string> answer_open_box(machine::WindowId box, int id) {
+    HWND window{Word(box)};
+    for (HWND b = GetWindow(window, GW_CHILD); b != HWND{}; b = GetWindow(b, GW_HWNDNEXT)) {
+        if (GetWindowWord(b, GWW_ID) != id) continue;
+        RECT r;
+        GetWindowRect(b, &r);
+        headless::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return std::nullopt;
+    }
+    return "the open message box has no " + answer_name(id) + " button";
+}
+
 SnapshotResult do_snapshot(const Snapshot& snapshot, const std::filesystem::path& folder) {
     const bool active = snapshot.window == "active";
     HWND window = active ? GetActiveWindow() : find_form(snapshot.window);

@@ -22,6 +22,10 @@ std::optional<std::string> do_menu(const Menu& menu);
 // text; the mouse clicks its centre.
 std::optional<std::string> do_click(const Click& click);
 
+// Presses the button of that ID in the open message box (a box that came up before its answer
+// was given).
+std::optional<std::string> answer_open_box(machine::WindowId box, int id);
+
 struct SnapshotResult {
     bool ok = false;
     std::string text;  // the transcript's line

@@ -142,8 +142,11 @@ void Run::perform(const Step& step) {
     }
     std::optional<std::string> note;
     if (const auto* a = std::get_if<Answer>(&action)) {
+        // A box that is up already is the next one to answer.
+        const auto& open = headless_.display().open_boxes();
         if (a->all) display_.answer_all(a->id);
-        else headless_.display().queue_answer(a->id);
+        if (!open.empty()) note = answer_open_box(open.back().box, a->id);
+        else if (!a->all) headless_.display().queue_answer(a->id);
     } else if (const auto* w = std::get_if<Wait>(&action)) {
         headless_.clock().allow(w->ms);
     } else if (const auto* t = std::get_if<Tray>(&action)) {

@@ -1,0 +1,36 @@
+// The first differing line of two transcripts, with its context.
+#include "app/sim/Compare.h"
+
+#include <vector>
+
+namespace sim {
+namespace {
+
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        std::size_t nl = text.find('\n');
+        out.push_back(text.substr(0, nl));
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string first_difference(std::string_view expected, std::string_view actual) {
+    if (expected == actual) return {};
+    std::vector<std::string_view> e = lines(expected), a = lines(actual);
+    std::size_t i = 0;
+    while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
+    std::size_t from = i >= 3 ? i - 3 : 0;
+    std::string out = "--- expected\n+++ actual\n@@ line " + std::to_string(i + 1) + " @@\n";
+    for (std::size_t k = from; k < i; ++k) out += " " + std::string(e[k]) + "\n";
+    out += i < e.size() ? "-" + std::string(e[i]) + "\n" : "-(end of the expected transcript)\n";
+    out += i < a.size() ? "+" + std::string(a[i]) + "\n" : "+(end of the actual transcript)\n";
+    if (i == e.size() && i == a.size()) out += "(the texts differ only in their last line's end)\n";
+    return out;
+}
+
+}  // namespace sim
