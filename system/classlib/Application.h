@@ -104,7 +104,7 @@ void TApplication::CreateForm(T*& reference) {
         if constexpr (std::is_base_of_v<TCustomForm, T>) made->AfterConstruction();
     } catch (...) {
         reference = nullptr;
-        delete made;
+        classlib::discard(made);
         throw;
     }
     form_made(made);

@@ -28,6 +28,8 @@ FormReader form_reader() { return g_reader; }
 
 const std::vector<TCustomForm*>& all_forms() { return forms(); }
 
+void discard(TComponent* component) { delete component; }
+
 TCustomForm* form_of_window(HWND window) {
     while (window != HWND{} && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
     if (window == HWND{}) return nullptr;

@@ -48,6 +48,10 @@ inline constexpr CreateNewTag create_new{};
 template <class T>
 T* make_form(TComponent* owner);
 
+// Frees a component that could not be made whole. Out of line, so that the compiler never pairs
+// a form's destroying delete with the allocation it sees inlined.
+void discard(TComponent* component);
+
 // The form whose window is window or holds it; null for none.
 TCustomForm* form_of_window(HWND window);
 // Every live form, oldest first.
@@ -253,7 +257,7 @@ T* classlib::make_form(TComponent* owner) {
     try {
         form->AfterConstruction();
     } catch (...) {
-        delete form;
+        classlib::discard(form);
         throw;
     }
     return form;
