@@ -1,0 +1,222 @@
+// The X11 driver's top-level windows under Xvfb: title and hints from the core's state, pixels, the desktop's close, mouse, keys, a pop-up's grab, and a connection that breaks.
+#ifdef BRINDLOW_HAVE_X11
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "system/machine/Surface.h"
+#include "system/machine/x11/X11Display.h"
+#include "tests/machine/x11/Desktop.h"
+
+namespace {
+
+using namespace desktop;
+
+struct Seen {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+};
+std::vector<Seen> seen;
+
+LRESULT record(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_SYSCOMMAND || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_KEYDOWN || m == WM_KEYUP ||
+        m == WM_CLOSE)
+        seen.push_back({m, w, l});
+    if (m == WM_CLOSE || m == WM_SYSCOMMAND) return 0;  // the test decides nothing more
+    return DefWindowProc(h, m, w, l);
+}
+
+class Windows : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        seen.clear();
+        WNDCLASS wc;
+        wc.lpfnWndProc = record;
+        wc.lpszClassName = "TestForm";
+        RegisterClass(&wc);
+    }
+    // The window's X id once the driver has one that is mapped.
+    xcb_window_t shown(HWND h) {
+        xcb_window_t xid = 0;
+        pump_until([&] {
+            xid = machine->desktop()->x_window_of(static_cast<Word>(h));
+            return xid && look->viewable(xid);
+        }, 3000);
+        return xid;
+    }
+    // A pattern no erase would leave: each pixel its own colour.
+    static void paint_pattern(HWND h) {
+        machine::Surface* s = win16::surface_of(h);
+        for (int y = 0; y < s->height(); ++y)
+            for (int x = 0; x < s->width(); ++x) s->row(y)[x] = machine::Pixel(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF));
+        s->mark_dirty({0, 0, s->width(), s->height()});
+    }
+    bool has_atom(const std::vector<std::uint32_t>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), look->atom(name)) != list.end();
+    }
+};
+
+TEST_F(Windows, AFormMapsWithItsTitleHintsAndPixels) {
+    // "Brindlow – info" with the Windows-1252 en dash.
+    HWND form = CreateWindowEx(WS_EX_TOPMOST, "TestForm", "Brindlow \x96 info", WS_CAPTION | WS_SYSMENU, 100, 80, 120, 60,
+                               HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    HWND owned = CreateWindowEx(0, "TestForm", "owned", WS_CAPTION | WS_SYSMENU, 300, 80, 50, 40, form, HMENU{},
+                                HINSTANCE{}, nullptr);
+    paint_pattern(form);
+    ShowWindow(form, SW_SHOW);
+    ShowWindow(owned, SW_SHOWNOACTIVATE);
+    xcb_window_t x = shown(form), xo = shown(owned);
+    ASSERT_NE(x, 0u);
+    ASSERT_NE(xo, 0u);
+
+    EXPECT_EQ(look->text(x, "_NET_WM_NAME"), "Brindlow \u2013 info");
+    EXPECT_EQ(look->text(x, "WM_NAME"), "Brindlow ? info");
+    EXPECT_EQ(look->text(x, "WM_CLASS"), std::string("brindlow\0Brindlow\0", 18));
+    std::vector<std::uint32_t> state = look->cardinals(x, "_NET_WM_STATE");
+    EXPECT_TRUE(has_atom(state, "_NET_WM_STATE_ABOVE"));
+    EXPECT_FALSE(has_atom(state, "_NET_WM_STATE_SKIP_TASKBAR"));  // it stands for itself in the task bar
+    EXPECT_TRUE(has_atom(look->cardinals(xo, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_EQ(look->cardinals(xo, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{x});
+    std::vector<std::uint32_t> icon = look->cardinals(x, "_NET_WM_ICON");
+    ASSERT_GE(icon.size(), 2u);
+    EXPECT_EQ(icon.size(), 2 + std::size_t(icon[0]) * icon[1]);
+    std::vector<std::uint32_t> motif = look->cardinals(x, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[2] & (2 | 8 | 16), 2u | 8u | 16u) << "border, title and menu";
+    EXPECT_EQ(motif[2] & (32 | 64), 0u) << "no minimize or maximize box asked for";
+
+    auto g = look->geometry(x);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->root_x, 100);
+    EXPECT_EQ(g->root_y, 80);
+    ASSERT_EQ(g->width, 120);
+    ASSERT_EQ(g->height, 60);
+    const machine::Surface* s = win16::surface_of(form);
+    int wrong = -1;
+    // The server shows the window before its first Expose is answered: give the driver its turn.
+    pump_until([&] {
+        std::vector<std::uint32_t> got = look->pixels(x, 120, 60, g->depth);
+        if (got.size() != 120u * 60u) return false;
+        wrong = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int i = 0; i < 120; ++i)
+                if ((got[std::size_t(y * 120 + i)] & 0xFFFFFF) != s->at(i, y)) ++wrong;
+        return wrong == 0;
+    }, 2000);
+    EXPECT_EQ(wrong, 0);
+
+    // Only what changed is sent; a new title and a hidden window reach the server.
+    SetWindowText(form, "renamed");
+    pump_until([&] { return look->text(x, "_NET_WM_NAME") == "renamed"; }, 2000);
+    EXPECT_EQ(look->text(x, "_NET_WM_NAME"), "renamed");
+    ShowWindow(owned, SW_HIDE);
+    EXPECT_TRUE(pump_until([&] { return !look->viewable(xo); }, 2000));
+}
+
+TEST_F(Windows, TheDesktopsCloseMouseAndKeysReachTheCore) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    HWND form = CreateWindow("TestForm", "keys", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 200, 100, 80, HWND{},
+                             HMENU{}, HINSTANCE{}, nullptr);
+    SetActiveWindow(form);
+    SetFocus(form);
+    xcb_window_t x = shown(form);
+    ASSERT_NE(x, 0u);
+
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = x;
+    ev.type = look->atom("WM_PROTOCOLS");
+    ev.data.data32[0] = look->atom("WM_DELETE_WINDOW");
+    xcb_send_event(look->c(), 0, x, 0, reinterpret_cast<const char*>(&ev));
+    xcb_flush(look->c());
+    ASSERT_TRUE(pump_until([&] { return !seen.empty(); }, 2000));
+    EXPECT_EQ(seen[0].message, WM_SYSCOMMAND);
+    EXPECT_EQ(seen[0].wparam & 0xFFF0, SC_CLOSE);
+    seen.clear();
+
+    run(server.name(), "xdotool mousemove 230 250 click 1");
+    ASSERT_TRUE(pump_until([&] { return seen.size() >= 2; }, 2000));
+    EXPECT_EQ(seen[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(LOWORD(seen[0].lparam), 30);
+    EXPECT_EQ(HIWORD(seen[0].lparam), 50);
+    EXPECT_EQ(seen[1].message, WM_LBUTTONUP);
+    seen.clear();
+
+    run(server.name(), "xdotool key shift+a Return Escape Tab space Left BackSpace Delete 7");
+    std::vector<int> want{VK_SHIFT, 'A', VK_RETURN, VK_ESCAPE, VK_TAB, VK_SPACE, VK_LEFT, VK_BACK, VK_DELETE, '7'};
+    std::vector<int> downs;
+    pump_until([&] {
+        downs.clear();
+        for (const Seen& s : seen)
+            if (s.message == WM_KEYDOWN) downs.push_back(int(s.wparam));
+        return downs.size() >= want.size();
+    }, 3000);
+    EXPECT_EQ(downs, want);
+}
+
+TEST_F(Windows, APopUpWithTheCaptureHoldsThePointer) {
+    HWND menu = CreateWindowEx(WS_EX_TOPMOST, "TestForm", "", WS_POPUP | WS_VISIBLE, 400, 300, 80, 100, HWND{}, HMENU{},
+                               HINSTANCE{}, nullptr);
+    xcb_window_t x = shown(menu);
+    ASSERT_NE(x, 0u);
+    EXPECT_TRUE(look->override_redirect(x));
+    auto grab_taken = [&] {
+        auto r = own(xcb_grab_pointer_reply(look->c(),
+                                            xcb_grab_pointer(look->c(), 0, look->root(), XCB_EVENT_MASK_BUTTON_PRESS,
+                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                                             XCB_NONE, XCB_CURRENT_TIME),
+                                            nullptr));
+        bool taken = r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (r && r->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(look->c(), XCB_CURRENT_TIME);
+        xcb_flush(look->c());
+        return taken;
+    };
+    SetCapture(menu);
+    EXPECT_TRUE(pump_until(grab_taken, 2000)) << "no grab while the pop-up has the capture";
+    ReleaseCapture();
+    EXPECT_TRUE(pump_until([&] { return !grab_taken(); }, 2000)) << "the grab outlived the capture";
+}
+
+TEST_F(Windows, ALostConnectionIsSaidOnceAndEndsTheLoop) {
+    HWND form = CreateWindow("TestForm", "gone", WS_CAPTION | WS_VISIBLE, 10, 10, 50, 50, HWND{}, HMENU{}, HINSTANCE{},
+                             nullptr);
+    ASSERT_NE(shown(form), 0u);
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    int saved = dup(2);
+    dup2(fileno(capture), 2);
+    server.kill_now();
+    bool ended = pump_until([&] { return quit_code.has_value(); }, 5000);
+    // The core goes on talking to the driver; none of it may crash or say more.
+    SetWindowText(form, "still here");
+    DestroyWindow(form);
+    pump_for(50);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::rewind(capture);
+    std::string err;
+    char chunk[256];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, capture)) err.append(chunk, n);
+    std::fclose(capture);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(quit_code.value_or(-1), 1);
+    EXPECT_TRUE(machine->desktop()->lost());
+    EXPECT_EQ(err, "brindlow: the connection to the X display was lost\n");
+}
+
+}  // namespace
+
+#else
+
+#include <gtest/gtest.h>
+
+TEST(X11Windows, NeedsTheX11Driver) { GTEST_SKIP() << "built without the X11 driver"; }
+
+#endif
