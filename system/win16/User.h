@@ -348,6 +348,9 @@ HWND application_window();
 void fail_next_timers(int n);
 // When the earliest timer falls due (clock milliseconds), or -1 when none is set.
 long long next_timer_deadline();
+// Timers set and not yet killed, and windows alive, for checks that nothing is left behind.
+int timer_count();
+int window_count();
 
 struct ModalOptions {
     // Windows to disable while the loop runs: none, the given owner, or every visible enabled

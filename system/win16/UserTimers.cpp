@@ -29,6 +29,8 @@ long long next_timer_deadline() {
     return d ? static_cast<long long>(*d) : -1;
 }
 
+int timer_count() { return int(user().timers.size()); }
+
 // A timer that fell due several times while nobody looked yields one WM_TIMER; its next
 // deadline keeps the phase it was set with (set time + k * period), as the hardware tick does.
 bool find_timer(MSG* msg, HWND filter, bool remove) {

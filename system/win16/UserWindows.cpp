@@ -181,6 +181,8 @@ int top_level_windows(HWND* out, int capacity) {
     return n;
 }
 
+int window_count() { return int(user().windows.size()); }
+
 void raise_window(Window* w) {
     auto& list = siblings_of(w);
     unlink(w);
