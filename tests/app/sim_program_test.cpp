@@ -1,0 +1,77 @@
+// brindlow-sim itself on the scenarios in tests/app/scenarios: each transcript must equal its .expected file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim/Compare.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path scenario_dir = fs::path(BRINDLOW_SOURCE_DIR) / "tests/app/scenarios";
+
+std::vector<std::string> scenario_names() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(scenario_dir, ec))
+        if (e.path().extension() == ".scn") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SimProgram : public ::testing::TestWithParam<std::string> {};
+
+// BRINDLOW_UPDATE_EXPECTED=1 writes each transcript over its .expected file instead, for a
+// change of the program whose new transcript has been read through.
+TEST_P(SimProgram, TranscriptIsTheExpectedOne) {
+#ifndef BRINDLOW_SIM_EXE
+    GTEST_SKIP() << "brindlow-sim is built once the program's entry (app/Program.cpp) exists";
+#else
+    const fs::path scn = scenario_dir / (GetParam() + ".scn");
+    const fs::path expected_file = scenario_dir / (GetParam() + ".expected");
+    const fs::path work = fs::temp_directory_path() / ("brindlow-sim-" + GetParam());
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path out = work / "transcript.txt", err = work / "errors.txt";
+    const std::string command = std::string("\"") + BRINDLOW_SIM_EXE + "\" \"" + scn.string() + "\" --out \"" +
+                                (work / "snapshots").string() + "\" > \"" + out.string() + "\" 2> \"" +
+                                err.string() + "\"";
+    fs::create_directories(work / "snapshots");
+    const int status = std::system(command.c_str());
+    const std::string actual = read_file(out);
+    EXPECT_EQ(status, 0) << read_file(err) << actual;
+    if (const char* update = std::getenv("BRINDLOW_UPDATE_EXPECTED"); update && std::string(update) == "1") {
+        std::ofstream(expected_file, std::ios::binary) << actual;
+    } else {
+        ASSERT_TRUE(fs::exists(expected_file)) << expected_file << " is missing; the transcript was:\n" << actual;
+        const std::string diff = sim::first_difference(read_file(expected_file), actual);
+        EXPECT_TRUE(diff.empty()) << GetParam() << ".scn:\n" << diff;
+    }
+    fs::remove_all(work);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SimProgram, ::testing::ValuesIn(scenario_names()),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
