@@ -274,11 +274,17 @@ void read_component_text(TComponent* root, std::string_view class_name, std::str
     Reader(root, *cls, file_name).read(form);
 }
 
-void read_component_resource(TComponent* root, std::string_view class_name) {
+bool read_form_resource(TComponent* root, std::string_view class_name) {
     const win16::Resource* resource = win16::find_resource(class_name, ".dfm");
-    if (!resource) throw EResNotFound("Resource " + std::string(class_name) + " not found");
+    if (!resource) return false;
     const std::string_view text(reinterpret_cast<const char*>(resource->bytes.data()), resource->bytes.size());
     read_component_text(root, class_name, text, resource->file);
+    return true;
+}
+
+void read_component_resource(TComponent* root, std::string_view class_name) {
+    if (!read_form_resource(root, class_name))
+        throw EResNotFound("Resource " + std::string(class_name) + " not found");
 }
 
 }  // namespace classlib

@@ -11,6 +11,10 @@ namespace classlib {
 // EResNotFound "Resource CLASS not found" when the program has none.
 void read_component_resource(TComponent* root, std::string_view class_name);
 
+// The same, in the shape of TForm's reader hook: false when the program holds no description of
+// that class, so that a form made only in code needs none.
+bool read_form_resource(TComponent* root, std::string_view class_name);
+
 // Reads a description (text form) into root, an instance of the registered class class_name, or
 // its base class while that base's constructor runs, as TForm's does for the form class:
 // - the root takes the description's name and stored properties;
