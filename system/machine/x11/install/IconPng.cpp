@@ -1,0 +1,38 @@
+// Build step: writes the program's icon "MAINICON" as a PNG with alpha, for the desktop's menus.
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "system/machine/headless/HeadlessMachine.h"
+#include "system/win16/Icons.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    headless::HeadlessMachine machine;
+    win16::IconImage icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
+    if (icon.width <= 0) {
+        std::fprintf(stderr, "%s: the program has no MAINICON\n", argv[0]);
+        return 1;
+    }
+    std::vector<png_byte> rgba;
+    for (std::uint32_t p : icon.argb) {
+        rgba.push_back(png_byte(p >> 16));
+        rgba.push_back(png_byte(p >> 8));
+        rgba.push_back(png_byte(p));
+        rgba.push_back(png_byte(p >> 24));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(icon.width);
+    image.height = png_uint_32(icon.height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, argv[1], 0, rgba.data(), 0, nullptr)) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], argv[1], image.message);
+        return 1;
+    }
+    return 0;
+}
