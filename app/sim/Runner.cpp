@@ -181,6 +181,11 @@ int run_scenario(const Scenario& scenario, const RunOptions& options, const std:
 
 int run_scenario_file(const std::filesystem::path& file, const RunOptions& options,
                       const std::function<int()>& program, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << file.string() << ": is a folder, not a scenario file\n";
+        return status_bad_scenario;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << file.string() << ": cannot be read\n";

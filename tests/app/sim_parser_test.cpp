@@ -1,6 +1,7 @@
 // Reading scenario files: each command's arguments, set-up blocks, and a table of lines that must be refused with their place.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -197,6 +198,31 @@ TEST(SimParser, TypedCharactersMapToTheKeysThatGiveThem) {
     EXPECT_EQ(key_code("F12"), VK_F12);
     EXPECT_EQ(key_code("f13"), 0);
     EXPECT_EQ(key_code("Backspace"), VK_BACK);
+}
+
+// Lines put together from the format's own words and stray bytes: each file is either read or
+// refused with a line inside it, and nothing escapes the parser.
+TEST(SimParser, GarbleOfWordsIsReadOrRefusedWithALineNumber) {
+    const char* const words[] = {"start", "wait", "tray", "click", "left", "at", "menu", "\"&A\"", "\"", "key",
+                                 "type", "snapshot", "../x", "profile", "text", "end", "  ", "\t", "#", "C:\\X",
+                                 "size", "free", "drive", "C", "invalid", "-1", "99999999999", "answer", "Yes",
+                                 "expect-exit", "file", "\xff", "\r", "+", "&", "ms"};
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        int lines = int(random() % 6) + 1;
+        for (int l = 0; l < lines; ++l) {
+            int n = int(random() % 6);
+            for (int w = 0; w < n; ++w) text += std::string(words[random() % std::size(words)]) + (random() % 3 ? " " : "");
+            text += "\n";
+        }
+        auto r = parse_scenario(text, "g.scn");
+        if (auto* e = std::get_if<ParseError>(&r)) {
+            EXPECT_GE(e->line, 0) << text;
+            EXPECT_LE(e->line, lines + 1) << text;
+            EXPECT_FALSE(e->message.empty()) << text;
+        }
+    }
 }
 
 }  // namespace
