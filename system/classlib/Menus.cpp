@@ -382,6 +382,9 @@ void TPopupMenu::Popup(int X, int Y) {
         g_track = &track;
         TrackScope scope{track};
         ShowWindow(track.window, SW_SHOWNA);
+        // Opened from the tray with none of the program's windows active, the keys would have
+        // nowhere to go; then the menu takes them itself.
+        if (GetActiveWindow() == HWND{}) SetFocus(track.window);
         SetCapture(track.window);
         win16::ModalOptions options;
         options.window = track.window;

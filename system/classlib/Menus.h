@@ -65,7 +65,8 @@ enum TPopupAlignment : Byte { paLeft, paRight, paCenter };
 // Popup(X, Y) shows the visible items in a top-most window of their own at the screen point
 // (its left, right or centre there, as Alignment says), moved to the other side of the point
 // when it would cross the right or bottom edge of the screen, and kept on it. The menu holds the
-// mouse and the keyboard in a nested loop in which timers, paints and posted messages go on.
+// mouse and the keyboard in a nested loop in which timers, paints and posted messages go on; it
+// leaves the active window as it is, and becomes active itself only when no window is.
 //
 // Mouse: either the left or the right button released over an enabled item chooses it; a press
 // outside the menu closes it without a choice, and that press goes to nobody (as on Windows).
