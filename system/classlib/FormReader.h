@@ -15,6 +15,10 @@ void read_component_resource(TComponent* root, std::string_view class_name);
 // that class, so that a form made only in code needs none.
 bool read_form_resource(TComponent* root, std::string_view class_name);
 
+// Makes read_form_resource the reader that forms use when they are made; register_standard_classes
+// does it, so a program that registers its classes has its forms read.
+void install_form_reader();
+
 // Reads a description (text form) into root, an instance of the registered class class_name, or
 // its base class while that base's constructor runs, as TForm's does for the form class:
 // - the root takes the description's name and stored properties;

@@ -4,6 +4,7 @@
 #include "system/classlib/Bitmap.h"
 #include "system/classlib/ClassRegistry.h"
 #include "system/classlib/Controls.h"
+#include "system/classlib/FormReader.h"
 #include "system/classlib/Graphics.h"
 #include "system/classlib/Icon.h"
 #include "system/classlib/Streams.h"
@@ -85,6 +86,7 @@ void register_standard_classes() {
     static bool done = false;
     if (done) return;
     done = true;
+    install_form_reader();
 
     event_name<TNotifyEvent>("TNotifyEvent");
     event_name<TMouseEvent>("TMouseEvent");

@@ -1,7 +1,7 @@
 // The form reader: fields, owners and parents, events bound by name, stored order, fixups, Loaded, and a form read from its base constructor.
 #include <gtest/gtest.h>
 
-#include "system/classlib/Streams.h"
+#include "system/classlib/Forms.h"
 #include "tests/classlib/streaming_form.h"
 
 namespace {
@@ -156,7 +156,8 @@ end
     EXPECT_EQ(derived->ticks, 3);
 }
 
-TEST_F(StreamingTest, AMissingResourceIsReportedByName) {
+TEST_F(StreamingTest, FormsReadThroughTheResourceReaderAndAMissingResourceIsReportedByName) {
+    EXPECT_EQ(classlib::form_reader(), &classlib::read_form_resource);
     EXPECT_FALSE(classlib::read_form_resource(form.get(), "TTestForm"));
     try {
         classlib::read_component_resource(form.get(), "TTestForm");
