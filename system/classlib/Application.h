@@ -104,7 +104,7 @@ void TApplication::CreateForm(T*& reference) {
         if constexpr (std::is_base_of_v<TCustomForm, T>) made->AfterConstruction();
     } catch (...) {
         reference = nullptr;
-        classlib::discard(made);
+        delete made;
         throw;
     }
     form_made(made);

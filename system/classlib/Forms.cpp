@@ -28,8 +28,6 @@ FormReader form_reader() { return g_reader; }
 
 const std::vector<TCustomForm*>& all_forms() { return forms(); }
 
-void discard(TComponent* component) { delete component; }
-
 TCustomForm* form_of_window(HWND window) {
     while (window != HWND{} && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
     if (window == HWND{}) return nullptr;
@@ -72,6 +70,9 @@ TCustomForm::~TCustomForm() {
     delete icon_;
     icon_ = nullptr;
 }
+
+void* TCustomForm::operator new(std::size_t size) { return TObject::operator new(size); }
+void TCustomForm::operator delete(void* p) noexcept { TObject::operator delete(p); }
 
 void TCustomForm::operator delete(TCustomForm* form, std::destroying_delete_t) {
     form->BeforeDestruction();

@@ -48,10 +48,6 @@ inline constexpr CreateNewTag create_new{};
 template <class T>
 T* make_form(TComponent* owner);
 
-// Frees a component that could not be made whole. Out of line, so that the compiler never pairs
-// a form's destroying delete with the allocation it sees inlined.
-void discard(TComponent* component);
-
 // The form whose window is window or holds it; null for none.
 TCustomForm* form_of_window(HWND window);
 // Every live form, oldest first.
@@ -91,9 +87,11 @@ public:
     ~TCustomForm() override;
     const char* ClassName() const override { return "TCustomForm"; }
 
-    static void* operator new(std::size_t size) { return TObject::operator new(size); }
+    // TObject's allocation, out of line: a compiler that sees it behind these takes the
+    // destroying delete below for a mismatch.
+    static void* operator new(std::size_t size);
     static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void* p) noexcept { TObject::operator delete(p); }
+    static void operator delete(void* p) noexcept;
     static void operator delete(void*, void*) noexcept {}
     // Every delete of a form passes here (Free, the owner's teardown, Release): BeforeDestruction
     // first, then the destructors.
@@ -257,7 +255,7 @@ T* classlib::make_form(TComponent* owner) {
     try {
         form->AfterConstruction();
     } catch (...) {
-        classlib::discard(form);
+        delete form;
         throw;
     }
     return form;

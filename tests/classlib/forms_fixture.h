@@ -15,6 +15,9 @@
 
 // Handles print as their numbers in failure messages.
 inline void PrintTo(HWND h, std::ostream* os) { *os << "HWND " << Word(h); }
+inline void PrintTo(const RECT& r, std::ostream* os) {
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace forms_test {
 
