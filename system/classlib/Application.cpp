@@ -75,7 +75,11 @@ void TApplication::Terminate() { PostQuitMessage(0); }
 
 bool TApplication::process_message() {
     MSG msg;
-    if (!PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) return false;
+    if (!PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+        // The program may have moved the focus itself, between messages.
+        classlib::note_focus_change();
+        return false;
+    }
     if (msg.message == WM_QUIT) {
         terminated_ = true;
         return true;
