@@ -17,9 +17,9 @@
 #include "system/classlib/Classes.h"
 #include "system/classlib/Events.h"
 
-// A form's class reads its description from the constructor of its base class (TForm), before
-// the form class itself is built; the casts to the form class that set its fields and bind its
-// methods cannot be checked against the object's dynamic type then.
+// A root may be read from the constructor of its base class, before the form class itself is
+// built; the casts to the form class that set its fields and bind its methods cannot be checked
+// against the object's dynamic type then.
 #define CLASSLIB_UNBUILT_ROOT __attribute__((no_sanitize("vptr")))
 
 namespace classlib {

@@ -19,8 +19,8 @@ bool read_form_resource(TComponent* root, std::string_view class_name);
 // does it, so a program that registers its classes has its forms read.
 void install_form_reader();
 
-// Reads a description (text form) into root, an instance of the registered class class_name, or
-// its base class while that base's constructor runs, as TForm's does for the form class:
+// Reads a description (text form) into root, an instance of the registered class class_name (TForm
+// reads once the form is built), or its base class while that base's constructor runs:
 // - the root takes the description's name and stored properties;
 // - each nested object becomes a component of its class, owned by root, in stored order: it is
 //   named, the form class's field of that name is set, it joins the object it is read inside (a
