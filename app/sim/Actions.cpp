@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/sim/Windows.h"
+#include "system/classlib/Menus.h"
 #include "system/machine/Surface.h"
 #include "system/machine/headless/HeadlessInput.h"
 #include "system/machine/headless/Snapshot.h"
@@ -38,12 +39,33 @@ std::optional<std::string> do_type(const Type& type) {
     return std::nullopt;
 }
 
+namespace {
+
+TMenuItem* shown_item(TMenuItem* item, std::string_view caption) {
+    if (!item) return nullptr;
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* child = item->Items(i);
+        if (child->Caption().str() == caption && !classlib::rect_empty(TPopupMenu::OpenItemRect(child))) return child;
+        if (TMenuItem* inner = shown_item(child, caption)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<std::string> do_menu(const Menu& menu) {
-    std::size_t amp = menu.caption.find('&');
-    Key k = key_for_char(menu.caption[amp + 1]);
-    k.shift = false;  // a menu's letter is the same in either case
-    press(k);
-    return std::nullopt;
+    if (TPopupMenu::OpenMenuWindow() == HWND{}) return "no pop-up menu is open";
+    for (TWinControl* form : library_forms()) {
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            auto* popup = dynamic_cast<TPopupMenu*>(form->Components(i));
+            TMenuItem* item = popup ? shown_item(popup->Items(), menu.caption) : nullptr;
+            if (!item) continue;
+            TRect r = TPopupMenu::OpenItemRect(item);
+            headless::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return std::nullopt;
+        }
+    }
+    return "the open menu has no item " + menu.caption;
 }
 
 std::optional<std::string> do_click(const Click& click) {

@@ -15,8 +15,7 @@ namespace sim {
 std::optional<std::string> do_tray(const Tray& tray, headless::HeadlessDisplay& display);
 std::optional<std::string> do_key(const Key& key);
 std::optional<std::string> do_type(const Type& type);
-// The menu's item is chosen by its &-marked letter, as a user of the keyboard would choose it
-// in an open pop-up menu.
+// The item of the open pop-up menu with that caption, clicked in its middle.
 std::optional<std::string> do_menu(const Menu& menu);
 // A component of the active form by Name, or in any other active window a child window by its
 // text; the mouse clicks its centre.

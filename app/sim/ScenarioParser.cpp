@@ -265,9 +265,7 @@ Action parse_command(Args& a, bool started) {
         run_only();
         const Token& t = a.next("a caption in quotes");
         if (!t.quoted) throw Failure{"menu: the caption goes in quotes, as in menu \"&About...\""};
-        std::size_t amp = t.text.find('&');
-        if (amp == std::string::npos || amp + 1 >= t.text.size() || key_for_char(t.text[amp + 1]).vk == 0)
-            throw Failure{"menu: \"" + t.text + "\" has no &-marked letter to choose it by"};
+        if (t.text.empty()) throw Failure{"menu: the caption is empty"};
         out = Menu{t.text};
     } else if (c == "key") {
         run_only();

@@ -3,12 +3,15 @@
 
 #include <cstdio>
 
+#include "system/classlib/Menus.h"
 #include "system/win16/Icons.h"
 #include "system/win16/Shell.h"
 #include "system/win16/User.h"
 
 namespace sim {
 namespace {
+
+constexpr const char* menu_name = "pop-up menu";
 
 std::string hex4(unsigned v) {
     char buf[16];
@@ -135,6 +138,9 @@ std::string describe_tray_call(const machine::TrayCall& call, const IconNames& i
 
 std::string RecordingDisplay::window_name(machine::WindowId id, const machine::WindowState& state) const {
     if (id == static_cast<Word>(win16::application_window())) return "application";
+    // The menu window is known as such only while it is open; it keeps the name once given.
+    if (auto it = seen_.find(id); it != seen_.end() && it->second.first == menu_name) return menu_name;
+    if (id == static_cast<Word>(TPopupMenu::OpenMenuWindow())) return menu_name;
     if (state.title.empty()) return hex4(id);
     return quoted(state.title);
 }
@@ -147,7 +153,11 @@ void RecordingDisplay::follow(machine::WindowId id, const machine::WindowState& 
     std::string name = window_name(id, state);
     seen_[id] = {name, now};
     if (now == before) return;
-    transcript_.line("window " + name + " " + visibility_text(now.visibility) + (now.in_task_bar ? " task-bar" : ""));
+    std::string where;
+    if (name == menu_name && now.visibility == machine::Visibility::shown)
+        where = " at " + std::to_string(state.bounds.left) + "," + std::to_string(state.bounds.top);
+    transcript_.line("window " + name + " " + visibility_text(now.visibility) + where +
+                     (now.in_task_bar ? " task-bar" : ""));
 }
 
 void RecordingDisplay::window_created(machine::WindowId id, const machine::WindowState& state) {

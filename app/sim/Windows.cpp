@@ -30,13 +30,18 @@ TWinControl* library_control(HWND window) {
     return control && live(control) ? control : nullptr;
 }
 
-HWND find_form(std::string_view name) {
+std::vector<TWinControl*> library_forms() {
     std::vector<HWND> windows(512);
     int n = win16::top_level_windows(windows.data(), int(windows.size()));
-    for (int i = 0; i < n; ++i) {
-        TWinControl* form = library_control(windows[std::size_t(i)]);
-        if (form && same_name(form->Name().str(), name)) return windows[std::size_t(i)];
-    }
+    std::vector<TWinControl*> forms;
+    for (int i = 0; i < n; ++i)
+        if (TWinControl* form = library_control(windows[std::size_t(i)])) forms.push_back(form);
+    return forms;
+}
+
+HWND find_form(std::string_view name) {
+    for (TWinControl* form : library_forms())
+        if (same_name(form->Name().str(), name)) return form->Handle();
     return HWND{};
 }
 

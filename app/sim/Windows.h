@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "system/classlib/Controls.h"
 #include "system/win16/WinTypes.h"
@@ -10,6 +11,8 @@ namespace sim {
 
 // The class-library control behind a window, null for a window the library did not make.
 TWinControl* library_control(HWND window);
+// The top-level windows the class library made, from the top of the order down.
+std::vector<TWinControl*> library_forms();
 // The top-level window of the form with that Name (case-insensitive), null for none.
 HWND find_form(std::string_view name);
 // The component of that Name owned by the control, or a child control of it, null for none.

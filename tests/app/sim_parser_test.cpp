@@ -154,7 +154,7 @@ const BadCase bad_cases[] = {
     {"UnclosedQuote", "start\nmenu \"&About...\n", 2, "no closing"},
     {"QuoteRunsOn", "start\nmenu \"&About\"x\n", 2, "runs into"},
     {"MenuWithoutQuotes", "start\nmenu About\n", 2, "in quotes"},
-    {"MenuWithoutLetter", "start\nmenu \"About\"\n", 2, "no &-marked letter"},
+    {"MenuEmpty", "start\nmenu \"\"\n", 2, "caption is empty"},
     {"TrayUnknownAction", "start\ntray poke left at 1 2\n", 2, "unknown action \"poke\""},
     {"TrayUnknownButton", "start\ntray click fourth at 1 2\n", 2, "unknown button"},
     {"TrayWithoutAt", "start\ntray click left 1 2\n", 2, "expected \"at\""},

@@ -10,6 +10,7 @@
 #include "app/sim/Runner.h"
 #include "controls/W95Meter.h"
 #include "system/classlib/Controls.h"
+#include "system/classlib/Menus.h"
 #include "system/classlib/Timer.h"
 #include "system/runtime/ExitProc.h"
 #include "system/win16/Icons.h"
@@ -44,8 +45,9 @@ protected:
 
 // The program: starts minimized, and at its first tick hides everything and adds its icon. Each
 // tick adds 10 to the meter. Left click shows the form, right click asks "Go on?" (No ends with
-// 3), middle click ends with 0, a double click with 7; 'x' typed into the form ends with 5, other
-// characters go onto the label; Button1 hides the form; a refused timer is shown in a box.
+// 3), middle click ends with 0, a double click with 7; 'm' typed into the form opens a pop-up menu
+// ("&Hide", "E&xit", which ends with 5), other characters go onto the label; Button1 hides the
+// form; a refused timer is shown in a box.
 class StandIn {
 public:
     int run() {
@@ -80,6 +82,16 @@ public:
         button_->SetBounds(115, 135, 70, 31);
         button_->SetOnClick(TNotifyEvent::bind<&StandIn::ButtonClick>(this));
         form_->SetOnKeyPress(TKeyPressEvent::bind<&StandIn::KeyPress>(this));
+        menu_ = new TPopupMenu(form_.get());
+        menu_->SetName("PopupMenu1");
+        auto item = [this](const char* caption, TNotifyEvent click) {
+            auto* i = new TMenuItem(form_.get());
+            i->SetCaption(caption);
+            i->SetOnClick(click);
+            menu_->Items()->Add(i);
+        };
+        item("&Hide", TNotifyEvent::bind<&StandIn::ButtonClick>(this));
+        item("E&xit", TNotifyEvent::bind<&StandIn::ExitClick>(this));
         tray_ = new TTrayIcon(form_.get());
         tray_->SetName("TrayIcon1");
         tray_->SetOnClick(TMouseEvent::bind<&StandIn::TrayClick>(this));
@@ -135,8 +147,9 @@ private:
     }
     void TrayDblClick(TObject*, TMouseButton, TShiftState, Integer, Integer) { PostQuitMessage(7); }
     void ButtonClick(TObject*) { ShowWindow(form_->Handle(), SW_HIDE); }
+    void ExitClick(TObject*) { PostQuitMessage(5); }
     void KeyPress(TObject*, char& key) {
-        if (key == 'x') PostQuitMessage(5);
+        if (key == 'm') menu_->Popup(300, 300);
         else label_->SetCaption(ShortString(label_->Caption().str() + key));
     }
 
@@ -146,6 +159,7 @@ private:
     StandInLabel* label_ = nullptr;
     TCustomControl* button_ = nullptr;
     TTrayIcon* tray_ = nullptr;
+    TPopupMenu* menu_ = nullptr;
     TTimer* timer_ = nullptr;
     bool first_ = true;
     int percent_ = 0;
@@ -323,12 +337,15 @@ TEST(SimRunner, ButtonsOfTheTrayIconReachTheProgram) {
 }
 
 TEST(SimRunner, KeysAndTextGoToTheActiveForm) {
-    Ran r = run("start\nwait 1000\ntray click left at 1 2\ntype \"ab C\"\nkey Shift+D\nmenu \"E&xit\"\nexpect-exit\n");
+    Ran r = run("start\nwait 1000\ntray click left at 1 2\ntype \"ab C\"\nkey Shift+D\ntype m\nmenu \"E&xit\"\nexpect-exit\n");
     EXPECT_EQ(r.status, sim::status_ok) << r.out;
     expect_transcript(R"(  1000 ms  Form1.Label1 Caption "10 %ab C", Left 35
   1000 ms  > key Shift+D
   1000 ms  Form1.Label1 Caption "10 %ab CD", Left 35
+  1000 ms  > type m
+  1000 ms  window pop-up menu shown at 300,300
   1000 ms  > menu "E&xit"
+  1000 ms  window pop-up menu hidden
   1000 ms  Shell_NotifyIcon NIM_DELETE flags NIF_MESSAGE|NIF_ICON|NIF_TIP icon ICON_1 tip "at 10 %" -> TRUE
   1000 ms  window "Stand-in form" hidden
   1000 ms  exit code 5
@@ -397,6 +414,14 @@ TEST(SimRunner, ProgramThatIgnoresTheQuitMessageIsReportedAsWaitingForEver) {
     10 ms  scenario done: the runner posts the quit message
     10 ms  the program waits for ever: its loop did not end on the quit message
 )", r);
+}
+
+TEST(SimRunner, MenuStepNeedsAnOpenMenuWithThatItem) {
+    Ran r = run("start\nwait 1000\ntray click left at 1 2\nmenu \"&Hide\"\ntype m\nmenu \"&Show\"\nmenu \"&Hide\"\n");
+    EXPECT_EQ(r.status, sim::status_ok) << r.out;
+    EXPECT_NE(r.out.find("> menu \"&Hide\"\n  1000 ms  no pop-up menu is open\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("> menu \"&Show\"\n  1000 ms  the open menu has no item &Show\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("> menu \"&Hide\"\n  1000 ms  window pop-up menu hidden\n  1000 ms  window \"Stand-in form\" hidden\n"), std::string::npos) << r.out;
 }
 
 }  // namespace
