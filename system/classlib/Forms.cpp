@@ -106,11 +106,7 @@ void TCustomForm::BeforeDestruction() {
 
 bool TCustomForm::ReadDescription() {
     classlib::FormReader reader = classlib::form_reader();
-    if (!reader) return false;
-    if (reader(this, ClassName())) return true;
-    std::string_view name = ClassName();
-    if (name == "TForm" || name == "TCustomForm") return false;
-    throw EResNotFound("Resource " + std::string(name) + " not found");
+    return reader && reader(this, ClassName());
 }
 
 // Errors of the creation and destruction events are shown, so that one faulty handler neither

@@ -8,11 +8,9 @@
 
 #include "system/classlib/Controls.h"
 #include "system/classlib/Icon.h"
+#include "system/classlib/Streams.h"
 
 class TCustomForm;
-
-// A form class whose description the program does not hold.
-BRINDLOW_EXCEPTION_CLASS(EResNotFound, Exception);
 
 using TModalResult = Integer;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
@@ -38,6 +36,9 @@ using FormReader = bool (*)(TComponent* root, std::string_view class_name);
 // installed before (null for none). Without one, forms are built in code only.
 FormReader set_form_reader(FormReader reader);
 FormReader form_reader();
+
+// Publishes TCustomForm and TForm to the form reader; register_standard_classes calls it.
+void register_form_classes();
 
 // Passed instead of nothing to make a form that reads no description (the platform's CreateNew).
 struct CreateNewTag {};
@@ -184,7 +185,7 @@ public:
 
 protected:
     // The reading step of AfterConstruction: asks the installed reader for this class's
-    // description. True when one was read.
+    // description. True when one was read; a form without one is made as its code makes it.
     virtual bool ReadDescription();
     // Font to the screen's resolution, then, if the text height changed, every position and size.
     void ScaleToScreen();

@@ -5,6 +5,7 @@
 #include "system/classlib/ClassRegistry.h"
 #include "system/classlib/Controls.h"
 #include "system/classlib/FormReader.h"
+#include "system/classlib/Forms.h"
 #include "system/classlib/Graphics.h"
 #include "system/classlib/Icon.h"
 #include "system/classlib/Streams.h"
@@ -153,6 +154,7 @@ void register_standard_classes() {
     RegisterClass<TGraphic, TPersistent>("TGraphic");
     RegisterClass<TBitmap, TGraphic>("TBitmap").Binary("Data", &load_bitmap_data);
     RegisterClass<TIcon, TGraphic>("TIcon").Binary("Data", &load_icon_data);
+    register_form_classes();
 }
 
 }  // namespace classlib

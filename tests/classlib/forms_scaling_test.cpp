@@ -201,21 +201,25 @@ TEST_F(FormReading, TheInstalledReaderGetsTheClassNameAndOnCreateSeesTheScaledFo
     EXPECT_EQ(stored->width_in_create, 250);
 }
 
-TEST_F(FormReading, AFormWithoutADescriptionIsAnErrorUnlessMadeAsNew) {
+TEST_F(FormReading, AFormWithoutADescriptionIsMadeEmptyAndANewFormReadsNothing) {
     read_log.clear();
     TMissing* missing = nullptr;
-    try {
-        Application->CreateForm(missing);
-        FAIL() << "no error";
-    } catch (EResNotFound& e) {
-        EXPECT_EQ(e.Message(), "Resource TMissing not found");
-    }
-    EXPECT_EQ(missing, nullptr);
+    Application->CreateForm(missing);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->ComponentCount(), 0);
     forms_test::TPlainForm* plain = nullptr;
     Application->CreateForm(plain);
-    EXPECT_EQ(read_log, (std::vector<std::string>{"TMissing"})) << "a new form reads nothing";
-    auto* bare = classlib::make_form<TForm>(Application);
-    EXPECT_NE(bare, nullptr) << "TForm itself has no description to miss";
+    EXPECT_EQ(read_log, (std::vector<std::string>{"TMissing"}));
+}
+
+TEST_F(FormReading, AFailedReadFreesTheFormAndClearsTheVariable) {
+    classlib::set_form_reader([](TComponent*, std::string_view) -> bool {
+        throw EReadError("TMissing.dfm(3): damaged");
+    });
+    TMissing* missing = nullptr;
+    EXPECT_THROW(Application->CreateForm(missing), EReadError);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(Screen->FormCount(), 0);
 }
 
 }  // namespace
