@@ -22,9 +22,9 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
         RegisterClass(&wc);
     }
     // Zero-sized in the middle of the screen: it has a caption for the task bar and nothing to show.
-    handle_ = CreateWindowEx(0, window_class, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                             HWND{}, HMENU{}, HINSTANCE{}, this);
+    DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+    handle_ = CreateWindowEx(0, window_class, "", style, GetSystemMetrics(SM_CXSCREEN) / 2,
+                             GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, HWND{}, HMENU{}, HINSTANCE{}, this);
     if (handle_ == HWND{}) {
         delete icon_;
         throw EOutOfResources("Error creating window");

@@ -44,7 +44,8 @@ TModalResult TCustomForm::ShowModal() {
             classlib::dispatch_message(msg);
             return true;
         };
-        bool ended = win16::run_modal_loop([this] { return modal_result_ != mrNone && close_modal(); }, options);
+        auto done = [this] { return modal_result_ != mrNone && close_modal(); };
+        bool ended = win16::run_modal_loop(done, options);
         if (!ended) modal_result_ = mrCancel;
     } catch (...) {
         finish();
