@@ -235,6 +235,8 @@ public:
     // Owned components and child controls go first, while the window still exists; then the window.
     ~TWinControl() override;
     const char* ClassName() const override { return "TWinControl"; }
+    // Alignment asked for while the control was being read waits until here.
+    void Loaded() override;
 
     // Made when first asked for (the parent's first); raises EInvalidOperation "Control 'NAME' has
     // no parent window" for a child control without a parent.
@@ -410,5 +412,9 @@ TShiftState mouse_shift_state(WPARAM keys);
 TShiftState key_shift_state();
 // Moves the logical origin of dc to (x, y) of the device space it draws on.
 void set_dc_origin(HDC dc, int x, int y);
+
+// Publishes the labels, buttons, bit buttons, panels, edits, spin edits and pop-up menus to the
+// form reader; register_standard_classes calls it.
+void register_control_classes();
 
 }  // namespace classlib

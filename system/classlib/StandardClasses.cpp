@@ -155,6 +155,7 @@ void register_standard_classes() {
     RegisterClass<TBitmap, TGraphic>("TBitmap").Binary("Data", &load_bitmap_data);
     RegisterClass<TIcon, TGraphic>("TIcon").Binary("Data", &load_icon_data);
     register_form_classes();
+    register_control_classes();
 }
 
 }  // namespace classlib

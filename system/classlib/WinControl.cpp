@@ -174,6 +174,11 @@ void TWinControl::EnableAlign() {
 
 void TWinControl::Realign() { align_control(nullptr); }
 
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    if (ControlState() & csAlignmentNeeded) Realign();
+}
+
 void TWinControl::align_control(TControl* changed) {
     if (IsDestroying()) return;
     if (align_disabled_ > 0 || aligning_ || (ComponentState() & csLoading)) {
