@@ -70,6 +70,8 @@ void TWinControl::CreateParams(TCreateParams& params) {
 void TWinControl::CreateWnd() {
     TCreateParams params;
     CreateParams(params);
+    // Making the parent's window for the parameters made this one too, with the parent's children.
+    if (handle_ != HWND{}) return;
     if (params.WndParent == HWND{} && (params.Style & WS_CHILD))
         throw EInvalidOperation("Control '" + Name().str() + "' has no parent window");
     std::string class_name = params.WinClassName.str();
