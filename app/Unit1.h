@@ -1,26 +1,69 @@
-// The main window of the swap monitor: the state and figures of the swap file it watches.
+// The main window of the swap monitor: the timer's cycle, the tray icon with its menu, the information window, and the figures of the swap file it watches.
 #pragma once
 
+#include "controls/W95Meter.h"
+#include "system/classlib/Buttons.h"
+#include "system/classlib/ExtCtrls.h"
+#include "system/classlib/Forms.h"
+#include "system/classlib/Menus.h"
+#include "system/classlib/StdCtrls.h"
+#include "system/classlib/Timer.h"
 #include "system/runtime/Real48.h"
 #include "system/runtime/ShortString.h"
 #include "system/win16/Dos.h"
 #include "system/win16/WinTypes.h"
+#include "tray/TrayIcon.h"
 
-class TForm1 {
+// The fields have no initializers: the allocation is zero-filled, and the form reader sets the
+// component fields while the form is being read.
+class TForm1 : public TForm {
 public:
-    TForm1() = default;
-    ~TForm1() { FreeDirBuffer(); }
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
+    const char* ClassName() const override { return "TForm1"; }
 
-    bool FirstTick = false;
+    TTrayIcon* TrayIcon1;
+    TTimer* Timer1;
+    TPanel* Panel1;
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label6;
+    TBitBtn* BitBtn1;
+    TW95Meter* Win95Gauge1;
+    TPanel* Panel2;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* Exit1;
+    TMenuItem* configure1;
+    TMenuItem* showinfo1;
+    TMenuItem* N1;
+    TLabel* Label3;
+    TMenuItem* About1;
+    TMenuItem* N2;
+
+    bool FirstTick;
     Real48 SwapPercent;
-    TSearchRec SwapFileRec{};
+    TSearchRec SwapFileRec;
     ShortString SwapDir;
-    char* DirBuffer = nullptr;  // 256 bytes while the window lives
+    char* DirBuffer;  // 256 bytes from FormCreate to FormClose
 
-    // FormCreate and FormClose take and give back the directory buffer; it starts zero-filled so
-    // that no text can be read from it that nobody wrote.
+    void Timer1Timer(TObject* Sender);
+    void FormCreate(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
+    void TrayIcon1Click(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void Exit1Click(TObject* Sender);
+    void showinfo1Click(TObject* Sender);
+    void configure1Click(TObject* Sender);
+    void TrayIcon1DblClick(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void About1Click(TObject* Sender);
+
+    // Brings the information window's meter and labels up to date with the last tick.
+    void RefreshInfo();
+
+    // The buffer starts zero-filled, so that no text can be read from it that nobody wrote.
     void AllocDirBuffer() {
         FreeDirBuffer();
         DirBuffer = new char[256]();
@@ -54,4 +97,16 @@ public:
 private:
     void SearchSwapFile();
     LongInt SwapSize() const;
+    // Shows the dialog modally, or, when it is showing already, brings forward the dialog that
+    // takes the input now.
+    TModalResult ShowDialog(TCustomForm* dialog);
+
+    // How many of the tray icon's click handlers are running; while one is, the component must
+    // outlive it, so closing only takes the icon away and leaves the component to the form.
+    int TrayClicksRunning;
 };
+
+extern TForm1* Form1;
+
+// Publishes TForm1's fields and handlers to the form reader.
+void register_unit1();

@@ -1,4 +1,4 @@
-// brindlow itself on this machine: a real tmpfs with exact free space, and a set-up that locates nothing.
+// brindlow itself on this machine without a desktop: the console's tray lines for a real tmpfs with exact free space, and set-ups that find no swap file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,11 +22,12 @@ struct ProgramRun {
     int exit_code = -1;
 };
 
-// Runs the built program with nothing in its environment but what is given.
+// Runs the built program with nothing in its environment but what is given, so with no X display.
+// It runs until it is told to stop; a terminal's interrupt after its first checks stops it.
 ProgramRun run_brindlow(const fs::path& scratch, const std::string& env) {
     fs::path err = scratch / "stderr.txt";
-    std::string command = "env -i " + env + " '" BRINDLOW_BINARY_DIR "/app/brindlow' 2>'" + err.string() +
-                          "'; echo \"exit=$?\"";
+    std::string command = "env -i " + env + " timeout -s INT 3 '" BRINDLOW_BINARY_DIR "/app/brindlow' 2>'" +
+                          err.string() + "'; echo \"exit=$?\"";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -60,7 +63,21 @@ protected:
     bool mounted = false;
 };
 
-TEST_F(BrindlowHost, PrintsTheFiguresOfASwapFileOnATmpfs) {
+// The lines of the console's tray without their time of day; the time is checked for its form.
+std::vector<std::string> tray_lines(const std::string& out) {
+    static const std::regex line(R"(([0-2][0-9]:[0-5][0-9]:[0-6][0-9]) (.*))");
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        lines.push_back(std::regex_match(l, m, line) ? m[2].str() : "(no time) " + l);
+    }
+    return lines;
+}
+
+constexpr int interrupted = 124;  // timeout's status for a program it had to stop
+
+TEST_F(BrindlowHost, ShowsTheFiguresOfASwapFileOnATmpfsInTheConsoleTray) {
     fs::path disk = scratch / "disk";
     fs::create_directories(disk);
     std::string mount = "mount -t tmpfs -o size=32M tmpfs '" + disk.string() + "' 2>/dev/null";
@@ -73,27 +90,37 @@ TEST_F(BrindlowHost, PrintsTheFiguresOfASwapFileOnATmpfs) {
 
     ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + disk.string() + "' BRINDLOW_WINDOWS='" +
                                         (disk / "WINDOWS").string() + "'");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, "disk space used by swap file: 1.0 MB (3 %)\nICON_2\n3\n16.0\n32.0\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    // The first check adds the icon; the later ones change nothing, so they say nothing.
+    EXPECT_EQ(tray_lines(run.out),
+              (std::vector<std::string>{"tray: picture ICON_2, tip disk space used by swap file: 1.0 MB (3 %)"}))
+        << run.out;
+    EXPECT_EQ(run.err.find("brindlow: no X display"), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
-TEST_F(BrindlowHost, WindowsDirectoryThatDoesNotExistEndsWithAnError) {
+// Nothing is located, so the program ends at once without a word of its own; the host's line
+// says why.
+TEST_F(BrindlowHost, WindowsDirectoryThatDoesNotExistEndsAtOnceAndIsNamedOnStandardError) {
     ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
                                         (scratch / "missing").string() + "'");
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.find("brindlow: "), 0u) << run.err;
-    EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    std::istringstream err(run.err);
+    std::string first;
+    std::getline(err, first);
+    EXPECT_EQ(first.find("brindlow: "), 0u) << run.err;
+    EXPECT_NE(first.find("missing"), std::string::npos) << run.err;
 }
 
 TEST_F(BrindlowHost, SwapFileMissingEverywhereShowsNothingUsed) {
     fs::create_directories(scratch / "WINDOWS");
     ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
                                         (scratch / "WINDOWS").string() + "'");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out.find("disk space used by swap file: 0.0 MB (0 %)\nICON_2\n0\n"), 0u) << run.out;
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0].find("tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)"), 0u) << run.out;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The swap file's location, share and every figure made from it, on the memory disk.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/Unit1.h"
@@ -28,7 +29,9 @@ protected:
         form.MeasureSwap();
     }
 
-    TForm1 form;
+    // Made without its description or any window: only the figures' state is used.
+    std::unique_ptr<TForm1> made{new TForm1(nullptr)};
+    TForm1& form = *made;
 };
 
 struct ShareCase {
