@@ -67,18 +67,42 @@ protected:
     // Runs once the loop has nothing more to do at the present moment.
     void then(std::function<void()> step) { script_.push_back({0, std::move(step)}); }
     // Lets ms of virtual time pass, timers and all.
-    void wait(machine::Millis ms) { script_.push_back({ms, nullptr}); }
+    void wait(machine::Millis ms) {
+        script_.push_back({ms, nullptr});
+        script_time_ += ms;
+    }
+    // The script is meant to end the program before its last step.
+    void expect_early_end() { early_end_expected_ = true; }
 
     // Runs the program with the script; when the script is done and the program still runs,
-    // it is told to end as "E&xit" would. Returns the exit code.
+    // it is told to end as "E&xit" would. Returns the exit code. A program that ends with steps
+    // left fails the test unless that was expected, since those steps' checks never ran.
     int run() {
         machine.clock().set_idle([this] { return next_step(); });
         int code = RunBrindlow();
         machine.clock().set_idle(nullptr);
+        if (!early_end_expected_ && !script_.empty())
+            ADD_FAILURE() << "the program ended at " << now() << " ms with " << script_.size() << " steps left";
         return code;
     }
     // Whether the program ended before its script was done.
     bool ended_early() const { return !script_.empty(); }
+
+    // The mouse on the icon as steps of the script. Clicks stay further apart than the double
+    // click time, so that the shell makes no double click of them.
+    void click_icon(machine::MouseButton button = machine::MouseButton::left, int x = 900, int y = 740) {
+        apart_from_last_click();
+        then([this, button, x, y] { tray_click(button, x, y); });
+    }
+    void double_click_icon(machine::MouseButton button = machine::MouseButton::left) {
+        apart_from_last_click();
+        then([this, button] { tray_double_click(button); });
+    }
+    // Opens the tray menu and chooses an item by its mnemonic letter.
+    void menu(char letter) {
+        click_icon(machine::MouseButton::right);
+        then([letter] { headless::key_press(letter); });
+    }
 
     // ---- what shows -----------------------------------------------------------------------------
 
@@ -113,17 +137,12 @@ protected:
 
     // ---- input ----------------------------------------------------------------------------------
 
-    // The shell's mouse on the icon, at a screen point of its own.
+    // The shell's mouse on the icon now, at a screen point of its own.
     void tray_click(machine::MouseButton button = machine::MouseButton::left, int x = 900, int y = 740) {
         display().tray_click(tray_key(), x, y, button);
     }
     void tray_double_click(machine::MouseButton button = machine::MouseButton::left) {
         display().tray_double_click(tray_key(), 900, 740, button);
-    }
-    // Opens the tray menu and chooses an item by its mnemonic letter.
-    void menu(char letter) {
-        then([this] { tray_click(machine::MouseButton::right); });
-        then([letter] { headless::key_press(letter); });
     }
     void click_control(TControl* control) {
         TPoint p = control->ClientToScreen(Point(control->Width() / 2, control->Height() / 2));
@@ -133,7 +152,7 @@ protected:
     static void retype(const std::string& text) {
         headless::key_press(VK_END);
         for (int i = 0; i < 6; ++i) headless::key_press(VK_BACK);
-        for (char c : text) headless::key_press(c);
+        for (char c : text) headless::key_press(c == '-' ? VK_SUBTRACT : c == '+' ? VK_ADD : c);
     }
 
     // ---- what the program holds -----------------------------------------------------------------
@@ -164,7 +183,16 @@ private:
         return true;
     }
 
+    void apart_from_last_click() {
+        constexpr machine::Millis apart = 600;
+        if (last_click_ && script_time_ - *last_click_ < apart) wait(apart - (script_time_ - *last_click_));
+        last_click_ = script_time_;
+    }
+
     std::deque<Step> script_;
+    machine::Millis script_time_ = 0;
+    std::optional<machine::Millis> last_click_;
+    bool early_end_expected_ = false;
     bool quit_posted_ = false;
 };
 

@@ -35,7 +35,6 @@ TEST_F(Startup, ShowsOnlyAMinimizedWindowCoveredByTheStartUpPanelAndNoIcon) {
     wait(999);
     then([&] { EXPECT_TRUE(display().tray_shown().empty()) << "at " << now(); });
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(ended_early());
 }
 
 TEST_F(Startup, FirstTickHidesEveryWindowAndTheTaskBarEntryAndAddsTheIcon) {
@@ -84,6 +83,7 @@ class NothingLocated : public ProgramTest, public ::testing::WithParamInterface<
 TEST_P(NothingLocated, EndsWithoutAMessage) {
     GetParam().prepare(disk());
     wait(5000);
+    expect_early_end();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 0u);
@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Startup, WithoutGenericThunksEndsWithCode0BeforeAnyWindowShows) {
     win16::configure_thunks(win16::ThunkSet::none());
     wait(5000);
+    expect_early_end();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 0u);
