@@ -60,7 +60,9 @@ void invalidate(Window* w, const RECT& r, bool erase) {
     if (rect_empty(part)) return;
     w->update = bounding(w->update, part);
     w->erase = w->erase || erase;
-    if (w->style & WS_CLIPCHILDREN) return;
+    // A window's DC is clipped to a rectangle and so cannot leave out its children: whatever the
+    // parent paints there covers them, so every child under the area is painted again after it,
+    // with or without WS_CLIPCHILDREN.
     for (HWND c : w->children) {
         Window* cw = &window_of(c);
         RECT over = intersect(part, cw->rect);

@@ -125,6 +125,27 @@ TEST_F(UserPaint, InvalidatingAParentReachesTheChildrenItCovers) {
     EXPECT_FALSE(GetUpdateRect(far, &r, FALSE));
 }
 
+// The panels of a form hold WS_CLIPCHILDREN; a parent's paint still covers its children, so they
+// must be painted again after it or a shown form loses everything on its panels.
+TEST_F(UserPaint, AClipChildrenParentRepaintsTheChildrenItCoversAfterItself) {
+    HWND top = windows.top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND child = windows.child(top, 10, 10, 20, 20);
+    settle();
+    windows.log.clear();
+    InvalidateRect(top, nullptr, TRUE);
+    settle();
+    auto parent_paints = windows.of(WM_PAINT, top);
+    auto child_paints = windows.of(WM_PAINT, child);
+    ASSERT_EQ(parent_paints.size(), 1u);
+    ASSERT_EQ(child_paints.size(), 1u) << "the child was left under the parent's paint";
+    bool parent_first = false;
+    for (const auto& m : windows.log) {
+        if (m.hwnd == top && m.message == WM_PAINT) { parent_first = true; break; }
+        if (m.hwnd == child && m.message == WM_PAINT) break;
+    }
+    EXPECT_TRUE(parent_first) << "the child was painted before the parent covered it";
+}
+
 TEST_F(UserPaint, ChangedPixelsArePresentedOncePerTurn) {
     HWND h = windows.top(10, 10, 30, 30);
     settle();
