@@ -121,7 +121,13 @@ TEST(ConsoleFallback, ADisplayThatCannotBeReachedGivesTheConsoleAndOneLine) {
     } else {
         unsetenv("DISPLAY");
     }
-    EXPECT_EQ(err, "brindlow: no X display (cannot open display :59999); the tray icon is shown on standard output\n");
+#ifdef BRINDLOW_HAVE_X11
+    const char* reason = "cannot open display :59999";
+#else
+    const char* reason = "this build has no X11 driver";
+#endif
+    EXPECT_EQ(err, std::string("brindlow: no X display (") + reason +
+                       "); the tray icon is shown on standard output\n");
 }
 
 }  // namespace
