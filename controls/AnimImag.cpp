@@ -1,6 +1,8 @@
 // TAnimImage's writers, frame geometry, painting and the timer that steps through the strip.
 #include "controls/AnimImag.h"
 
+#include "system/win16/User.h"
+
 TAnimImage::TAnimImage(TComponent* AOwner) : TGraphicControl(AOwner) {
     FPicture = new TBitmap;
     FPicture->SetOnChange(TNotifyEvent::bind<&TAnimImage::StripChanged>(this));
@@ -22,12 +24,31 @@ TAnimImage::~TAnimImage() {
 
 Integer TAnimImage::frame_width() const { return Integer(FPicture->Width() / FImageCount); }
 
+Integer TAnimImage::frame_after(DWORD steps) const {
+    if (FImageCount <= 1) return FCurrentFrame;
+    const DWORD count = DWORD(FImageCount), n = steps % count, at = DWORD(FCurrentFrame);
+    return Integer(FDirection == DForward ? (at + n) % count : (at + count - n) % count);
+}
+
+Integer TAnimImage::CurrentFrame() const { return frame_after(FFrameTimer ? FFrameTimer->TicksHeld() : 0); }
+
+bool TAnimImage::out_of_sight() const {
+    return !Parent() || !Parent()->HandleAllocated() || !IsWindowVisible(Parent()->Handle());
+}
+
+void TAnimImage::catch_up() {
+    if (!FFrameTimer || !FFrameTimer->Held()) return;
+    FCurrentFrame = frame_after(FFrameTimer->TicksHeld());
+    FFrameTimer->Release();
+}
+
 void TAnimImage::SetAutoSize(bool value) {
     FAutoSize = value;
     StripChanged(this);
 }
 
 void TAnimImage::SetImageCount(Integer value) {
+    catch_up();
     FImageCount = value < 1 ? Integer(1) : value;
     if (FCurrentFrame >= FImageCount) FCurrentFrame = 0;
     StripChanged(this);
@@ -42,6 +63,7 @@ void TAnimImage::SetCenter(bool value) {
 
 void TAnimImage::SetContinuous(bool value) {
     if (value == FContinuous) return;
+    catch_up();
     FContinuous = value;
     if (value) {
         // Stored before it is armed: when the platform has no timer to give, the error leaves a
@@ -57,12 +79,15 @@ void TAnimImage::SetContinuous(bool value) {
 
 void TAnimImage::SetInterval(Integer value) {
     if (value <= 0) return;
+    catch_up();
     FInterval = value;
     if (FFrameTimer) FFrameTimer->SetInterval(Cardinal(FInterval));
 }
 
 void TAnimImage::SetDirection(DirectionSet value) {
-    if (value != FDirection) FDirection = value;
+    if (value == FDirection) return;
+    catch_up();
+    FDirection = value;
 }
 
 void TAnimImage::SetPicture(TBitmap* value) {
@@ -88,6 +113,7 @@ void TAnimImage::StripChanged(TObject*) {
 }
 
 void TAnimImage::Paint() {
+    catch_up();
     TCanvas* canvas = Canvas();
     if ((ComponentState() & csDesigning) != 0) {
         // The styles are left as set; nothing else this control draws uses the pen or brush.
@@ -112,13 +138,15 @@ void TAnimImage::Paint() {
 }
 
 void TAnimImage::AdvanceFrame(TObject*) {
+    if (out_of_sight()) {
+        // The window's showing repaints it whole, and that paint takes up the ticks held
+        // meanwhile; until then the program need not wake for this timer.
+        FCurrentFrame = frame_after(1);
+        if (FFrameTimer && FFrameTimer->Running()) FFrameTimer->Hold();
+        return;
+    }
     if (FImageCount <= 1) return;
-    if (FDirection == DForward)
-        ++FCurrentFrame;
-    else
-        --FCurrentFrame;
-    if (FCurrentFrame >= FImageCount) FCurrentFrame = 0;
-    if (FCurrentFrame < 0) FCurrentFrame = Integer(FImageCount - 1);
+    FCurrentFrame = frame_after(1);
     // The frame goes on counting but is drawn only where a repaint would draw: a tick must not
     // paint over a parent where the control is hidden, nor fail every Interval for want of a parent.
     const bool showing = Visible() || (ComponentState() & csDesigning) != 0;

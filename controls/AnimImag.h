@@ -38,7 +38,9 @@ public:
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value);
 
-    Integer CurrentFrame() const { return FCurrentFrame; }
+    // While the control has no window or its window is hidden, the timer is held and the frame
+    // is reckoned from the time gone by: the one steady ticking would have reached.
+    Integer CurrentFrame() const;
     TTimer* FrameTimer() const { return FFrameTimer; }
 
     HPALETTE GetPalette() override;
@@ -53,6 +55,11 @@ protected:
 
 private:
     Integer frame_width() const;
+    Integer frame_after(DWORD steps) const;
+    // Without a window, or in one that is not shown, nobody sees the frames change.
+    bool out_of_sight() const;
+    // Takes up the ticks a held timer let pass and arms the timer again.
+    void catch_up();
 
     TBitmap* FPicture = nullptr;
     bool FAutoSize = false;

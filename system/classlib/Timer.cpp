@@ -39,17 +39,53 @@ void TTimer::SetOnTimer(const TNotifyEvent& value) {
 
 void TTimer::UpdateTimer() {
     if (running_) KillTimer(window_, timer_id);
-    running_ = false;
+    running_ = held_ = rephase_ = false;
     if (interval_ == 0 || !enabled_ || !on_timer_) return;
     if (SetTimer(window_, timer_id, interval_, nullptr) == 0)
         throw EOutOfResources("Not enough timers available");
+    armed_at_ = GetTickCount();
     running_ = true;
+}
+
+void TTimer::Hold() {
+    if (!running_) return;
+    KillTimer(window_, timer_id);
+    held_at_ = GetTickCount();
+    running_ = rephase_ = false;
+    held_ = true;
+}
+
+DWORD TTimer::TicksHeld() const {
+    if (!held_) return 0;
+    const DWORD now = GetTickCount();
+    return (now - armed_at_) / interval_ - (held_at_ - armed_at_) / interval_;
+}
+
+DWORD TTimer::Release() {
+    if (!held_) return 0;
+    const DWORD missed = TicksHeld();
+    held_ = false;
+    const DWORD into_period = (GetTickCount() - armed_at_) % interval_;
+    if (SetTimer(window_, timer_id, interval_ - into_period, nullptr) == 0)
+        throw EOutOfResources("Not enough timers available");
+    running_ = true;
+    rephase_ = into_period != 0;
+    return missed;
 }
 
 void TTimer::Timer() { on_timer_(this); }
 
 void TTimer::WndProc(TMessage& message) {
     if (message.Msg == WM_TIMER) {
+        if (running_ && rephase_) {
+            rephase_ = false;
+            armed_at_ = GetTickCount();
+            if (SetTimer(window_, timer_id, interval_, nullptr) == 0) {
+                KillTimer(window_, timer_id);
+                running_ = false;
+                throw EOutOfResources("Not enough timers available");
+            }
+        }
         // The handler may free this timer; nothing of it is touched afterwards.
         if (running_) Timer();
         return;

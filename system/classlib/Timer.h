@@ -25,6 +25,16 @@ public:
     // Whether a USER timer is running for this component now.
     bool Running() const { return running_; }
 
+    // For an owner whose ticks nobody can see for a while: a held timer has no USER timer, so
+    // nothing wakes the program for it, yet its period goes on counting in the phase it was
+    // armed with. Release arms it again in that phase (the next tick comes when it would have
+    // come) and returns the ticks that fell due meanwhile. A writer that re-arms ends a hold.
+    void Hold();
+    DWORD Release();
+    bool Held() const { return held_; }
+    // The ticks that fell due since Hold, 0 when not held.
+    DWORD TicksHeld() const;
+
 protected:
     virtual void Timer();
 
@@ -37,4 +47,9 @@ private:
     TNotifyEvent on_timer_;
     HWND window_{};
     bool running_ = false;
+    bool held_ = false;
+    // The USER timer runs a shortened first period after a release; its next tick restores the full one.
+    bool rephase_ = false;
+    DWORD armed_at_ = 0;  // the ticks fall due at armed_at_ + k * interval_
+    DWORD held_at_ = 0;
 };

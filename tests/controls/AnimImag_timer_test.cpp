@@ -216,6 +216,27 @@ TEST_F(AnimTimer, TickOfAHiddenControlDrawsNothing) {
     EXPECT_EQ(frame_on_show(*a), 1);
 }
 
+// Nobody sees a hidden window's frames, so nothing wakes the program for them; shown again, the
+// control shows the frame steady ticking would have reached and goes on in the same phase.
+TEST_F(AnimTimer, HiddenWindowHoldsTheTimerAndItsShowingCatchesUpInPhase) {
+    TAnimImage* a = animation(16);
+    a->SetInterval(100);
+    const machine::Millis start = machine.clock().now();
+    a->SetContinuous(true);
+    machine.run_for(250);
+    ASSERT_EQ(frame_on_show(*a), 2);
+    ShowWindow(host->Handle(), SW_HIDE);
+    machine.run_for(100);
+    EXPECT_EQ(win16::next_timer_deadline(), -1) << "the hidden control's timer still wakes the program";
+    machine.run_for(1720);
+    EXPECT_EQ(a->CurrentFrame(), 4) << "20 ticks from frame 0 in a strip of 16";
+    ShowWindow(host->Handle(), SW_SHOW);
+    machine.pump();
+    EXPECT_EQ(frame_on_show(*a), 4);
+    EXPECT_EQ(win16::next_timer_deadline(), static_cast<long long>(start + 2100));
+    EXPECT_EQ(frames_seen(*a, 3, 100), (std::vector<int>{5, 6, 7}));
+}
+
 TEST_F(AnimTimer, DestroyingARunningControlTakesItsTimer) {
     TAnimImage* a = animation(3);
     a->SetContinuous(true);
