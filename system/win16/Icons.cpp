@@ -61,6 +61,12 @@ std::string upper(std::string_view s) {
 int icon_count() { return int(table.icons.size()); }
 bool is_icon(HICON icon) { return find(icon) != nullptr; }
 
+bool same_icon_picture(HICON a, HICON b) {
+    const Icon* x = find(a);
+    const Icon* y = find(b);
+    return x && y && x->width == y->width && x->height == y->height && x->colour == y->colour && x->mask == y->mask;
+}
+
 HICON create_icon(const dib::Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) ||
         image.mask.size() != image.pixels.size())

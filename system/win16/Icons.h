@@ -42,6 +42,8 @@ IconImage icon_image(HICON icon);  // width 0 for a dead handle
 
 int icon_count();  // live icons, shared resource icons included
 bool is_icon(HICON icon);
+// Both live, of one size, with the same colours and mask: either shows as the other.
+bool same_icon_picture(HICON a, HICON b);
 
 HICON create_icon(const dib::Image& image);  // image must carry a mask
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "system/machine/Machine.h"
+#include "system/win16/Icons.h"
 #include "system/win16/Reset.h"
 #include "system/win16/Selectors.h"
 #include "system/win16/Shell.h"
@@ -27,6 +28,9 @@ struct Icon {
     UINT callback_message = 0;
     HICON picture{};
     std::string tip;
+    // What the display was last given, its picture converted only when the copy changes.
+    machine::TrayIconInfo shown;
+    HICON shown_picture{};
 };
 
 // The last press, for making double clicks.
@@ -97,11 +101,12 @@ HWND window_of(DWORD value) { return HIWORD(value) ? hwnd_from32(value) : HWND{L
 
 machine::TrayIconId key_of(const Icon& icon) { return {static_cast<Word>(icon.window), icon.id}; }
 
-machine::TrayIconInfo info_of(const Icon& icon) {
-    machine::TrayIconInfo info;
-    if (icon.picture != HICON{}) {
-        info.has_picture = true;
-        info.picture = tray_picture_of(icon.picture);
+const machine::TrayIconInfo& info_of(Icon& icon) {
+    machine::TrayIconInfo& info = icon.shown;
+    if (icon.picture != icon.shown_picture) {
+        info.has_picture = icon.picture != HICON{};
+        info.picture = info.has_picture ? tray_picture_of(icon.picture) : machine::TrayPicture{};
+        icon.shown_picture = icon.picture;
     }
     info.tip = icon.tip;
     return info;
@@ -126,7 +131,7 @@ bool take_picture(const Record& r, HICON& out) {
 
 bool add(const Record& r, HWND window) {
     if (!IsWindow(window) || find(window, r.id) != area().icons.end()) return false;
-    Icon icon{window, r.id, 0, HICON{}, {}};
+    Icon icon{window, r.id, 0, HICON{}, {}, {}, HICON{}};
     if ((r.flags & NIF_ICON) && !take_picture(r, icon.picture)) return false;
     if (r.flags & NIF_MESSAGE) icon.callback_message = UINT(r.callback_message);
     if (r.flags & NIF_TIP) icon.tip = r.tip;
@@ -139,7 +144,11 @@ bool modify(const Record& r, HWND window) {
     auto it = find(window, r.id);
     if (it == area().icons.end()) return false;
     HICON picture = it->picture;
-    if ((r.flags & NIF_ICON) && !take_picture(r, picture)) return false;
+    // A caller that names the same picture at every change (a new tip each second) costs the
+    // shell neither a copy nor a conversion.
+    const bool same = (r.flags & NIF_ICON) && it->picture != HICON{} && r.icon != 0 && HIWORD(r.icon) == 0 &&
+                      same_icon_picture(HICON{LOWORD(r.icon)}, it->picture);
+    if ((r.flags & NIF_ICON) && !same && !take_picture(r, picture)) return false;
     if (picture != it->picture) {
         if (it->picture != HICON{}) release_tray_picture(it->picture);
         it->picture = picture;
@@ -241,7 +250,7 @@ void deliver_tray_mouse(const machine::TrayIconId& key, int screen_x, int screen
 void tray_host_replaced() {
     machine::Display* d = display();
     if (!d) return;
-    for (const Icon& i : area().icons) d->tray_icon_added(key_of(i), info_of(i));
+    for (Icon& i : area().icons) d->tray_icon_added(key_of(i), info_of(i));
 }
 
 std::vector<Export32> shell32_exports() {
