@@ -126,11 +126,15 @@ void dos_stamp(std::time_t when, machine::DirEntry& e) {
 
 // The entry of a host name as DOS shows it; nothing when it cannot be shown or its target is
 // gone (a dangling link).
-std::optional<machine::DirEntry> entry_of(const std::string& folder, const std::string& name) {
+std::optional<machine::DirEntry> entry_of(const std::string& folder, const std::string& name,
+                                          const struct stat* known = nullptr) {
     auto oem = utf8_to_oem(name);
     if (!oem || oem->size() > dos_name_max) return std::nullopt;
     struct stat st {};
-    if (stat(join(folder, name).c_str(), &st) != 0) return std::nullopt;
+    if (known)
+        st = *known;
+    else if (stat(join(folder, name).c_str(), &st) != 0)
+        return std::nullopt;
     machine::DirEntry e;
     e.name = *oem;
     if (name.front() == '.') e.attr |= machine::attr_hidden;
@@ -248,10 +252,23 @@ std::optional<std::string> HostDisk::host_folder_of(const machine::DosPath& path
 machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mask) {
     auto split = machine::split_dos_path(path, current_drive());
     if (!split || split->components.empty()) return {machine::DosError::path_not_found, {}};
+    const std::string& pattern = split->components.back();
+    // A name spelled as the host spells it, all the way, is found in one stat: the walk below
+    // would take that exact spelling at every step. Only another spelling needs the walk.
+    if (std::string root = folder_of(split->drive); !root.empty() && !machine::has_wildcards(pattern)) {
+        std::string parent = root;
+        for (std::size_t i = 0; i + 1 < split->components.size(); ++i) parent = join(parent, oem_to_utf8(split->components[i]));
+        const std::string name = oem_to_utf8(pattern);
+        struct stat st {};
+        if (stat(join(parent, name).c_str(), &st) == 0) {
+            auto e = entry_of(parent, name, &st);
+            if (e && machine::attributes_admitted(e->attr, mask)) return {machine::DosError::none, *e};
+            return {machine::DosError::no_more_files, {}};
+        }
+    }
     auto folder = host_folder_of(*split, split->components.size() - 1);
     if (!folder) return {machine::DosError::path_not_found, {}};
 
-    const std::string& pattern = split->components.back();
     auto admit = [&](const std::string& name) -> std::optional<machine::DirEntry> {
         auto e = entry_of(*folder, name);
         if (e && machine::attributes_admitted(e->attr, mask)) return e;
