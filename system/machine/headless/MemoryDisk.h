@@ -42,6 +42,8 @@ public:
 
     // Every path find_first was asked for, in order, as it arrived.
     const std::vector<std::string>& searched_paths() const { return searched_; }
+    // A long run drops what it no longer needs, so that the record does not grow with every search.
+    void clear_searched_paths() { searched_.clear(); }
 
     std::string windows_directory() override { return windows_dir_; }
     machine::FindResult find_first(std::string_view path, std::uint8_t mask) override;

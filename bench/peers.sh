@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Footprint of Brindlow beside the swap monitors a Linux user would pick instead, each alone on one Xvfb with one tray host.
+#
+#   bash bench/peers.sh            # 60 s each, three runs, medians
+#   bash bench/peers.sh --quick    # 10 s each, one run
+#   options: --seconds N --runs N --brindlow PATH (default build/app/brindlow)
+#
+# Every program updates once a second. Per run: VmRSS and VmHWM at the end; CPU milliseconds per
+# second and voluntary context switches (wake-ups) per second over the steady part of the run
+# (from 5 s, or 3 s with --quick, to the end), summed over all threads; the CPU of the whole run;
+# and the time from the start to the first window of the program's that can be seen (for
+# Brindlow its icon docked in the tray host, which comes with its first check).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=60
+runs=3
+settle=5
+brindlow="$here/build/app/brindlow"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --quick) seconds=10 runs=1 settle=3 ;;
+        --seconds) seconds=$2; shift ;;
+        --runs) runs=$2; shift ;;
+        --brindlow) brindlow=$2; shift ;;
+        *) echo "peers.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+for tool in Xvfb trayer xwininfo xosview wmmemload gkrellm; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "peers.sh: $tool is missing (apt-get install -y xvfb trayer x11-utils xosview wmmemload gkrellm)" >&2
+        exit 1
+    fi
+done
+[ -x "$brindlow" ] || { echo "peers.sh: no Brindlow at $brindlow (build it, or say --brindlow PATH)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/brindlow-peers.XXXXXX)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One display for all, numbered by the server itself, kept up between clients.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/displayfd" ] && break
+    sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+trayer --edge bottom --align left --widthtype request --height 34 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+    xwininfo -root -tree 2>/dev/null | grep -qi '"panel"\|trayer' && break
+    sleep 0.05
+done
+sleep 1
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+window_ids() { xwininfo -root -tree 2>/dev/null | awk '$1 ~ /^0x/ {print $1}' | sort -u; }
+baseline=$(window_ids)
+
+# A window that was not there before the program started, is viewable and at least 8 x 8; with
+# "dock", only one inside the tray host's panel.
+panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
+first_window_seen() {
+    local w list
+    if [ "$1" = dock ]; then list=$(xwininfo -tree -id "$panel" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}' | sort -u)
+    else list=$(window_ids); fi
+    for w in $(comm -13 <(echo "$baseline") <(echo "$list")); do
+        if xwininfo -id "$w" 2>/dev/null | awk '
+            /Map State:/ {viewable = ($3 == "IsViewable")}
+            /Width:/ {w = $2} /Height:/ {h = $2}
+            END {exit !(viewable && w >= 8 && h >= 8)}'; then
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Nanoseconds on the CPU, all threads: finer than the clock ticks of /proc/PID/stat.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
+status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+
+# One run of one program: prints "rss_kb hwm_kb cpu_ms_per_s wakeups_per_s cpu_ms_total first_ms".
+measure() {
+    local name=$1 seen=$2; shift 2
+    local home="$work/home-$name"
+    rm -rf "$home"
+    mkdir -p "$home/.config/brindlow" "$home/.gkrellm2"
+    printf 'update_HZ 1\n' >"$home/.gkrellm2/user-config"
+    head -c 1048576 /dev/zero >"$home/.config/brindlow/win386.swp"
+    local start first=-1 pid
+    start=$(now_ms)
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" >"$work/$name.out" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    while [ $(( $(now_ms) - start )) -lt $(( seconds * 1000 )) ]; do
+        if [ "$first" -lt 0 ] && first_window_seen "$seen"; then first=$(( $(now_ms) - start )); fi
+        if [ "$first" -ge 0 ] && [ $(( $(now_ms) - start )) -ge $(( settle * 1000 )) ]; then break; fi
+        sleep 0.01
+    done
+    kill -0 "$pid" 2>/dev/null || { echo "peers.sh: $name ended early: $(cat "$work/$name.out")" >&2; exit 1; }
+    local t0 c0 w0 t1 c1 w1 rss hwm
+    t0=$(now_ms); c0=$(cpu_ns "$pid"); w0=$(wakeups "$pid")
+    sleep $(( seconds - settle ))
+    t1=$(now_ms); c1=$(cpu_ns "$pid"); w1=$(wakeups "$pid")
+    rss=$(status_kb "$pid" VmRSS); hwm=$(status_kb "$pid" VmHWM)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v t0="$t0" -v t1="$t1" \
+        -v rss="$rss" -v hwm="$hwm" -v first="$first" 'BEGIN {
+            s = (t1 - t0) / 1000
+            printf "%d %d %.3f %.2f %d %d\n", rss, hwm, (c1 - c0) / 1e6 / s, (w1 - w0) / s, c1 / 1e6, first
+        }'
+}
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+declare -A command=(
+    [brindlow]="dock $brindlow"
+    [xosview]="window xosview -cpu -load -mem -page -disk -int -ints -irqrate -net -battery -gfx -wireless -lmstemp -coretemp -acpitemp +swap -xrm xosview*swapPriority:10"
+    [wmmemload]="window wmmemload -w -i 1"
+    [gkrellm]="window gkrellm"
+)
+order=(brindlow xosview wmmemload gkrellm)
+
+echo "$runs run(s) of ${seconds} s each, steady figures from ${settle} s; display $DISPLAY, tray host trayer" >&2
+for name in "${order[@]}"; do
+    : >"$work/$name.runs"
+    for r in $(seq "$runs"); do
+        # shellcheck disable=SC2086
+        line=$(measure "$name" ${command[$name]})
+        echo "$name run $r: $line" >&2
+        echo "$line" >>"$work/$name.runs"
+    done
+done
+
+printf '| program | VmRSS (KiB) | VmHWM (KiB) | CPU ms/s | wake-ups/s | CPU ms, whole run | first window (ms) |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|\n'
+for name in "${order[@]}"; do
+    cols=()
+    for c in 1 2 3 4 5 6; do cols+=("$(awk -v c=$c '{print $c}' "$work/$name.runs" | median)"); done
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${cols[@]}"
+done

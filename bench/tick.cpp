@@ -1,0 +1,303 @@
+// The monitoring tick and its parts on the headless machine, beside the host's stat and statvfs that a tick cannot do without.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "app/Unit3.h"
+#include "controls/W95Meter.h"
+#include "system/classlib/Application.h"
+#include "system/machine/headless/HeadlessMachine.h"
+#include "system/machine/host/HostDisk.h"
+#include "system/runtime/Numbers.h"
+#include "system/win16/GlobalMemory.h"
+#include "system/win16/Shell.h"
+#include "tray/Call32.h"
+
+namespace {
+
+constexpr std::int64_t MiB = 1024 * 1024;
+
+// A swap file of 1 MiB in C:\WINDOWS with 31 MiB free: the figures the program's tests know.
+void set_up_disk(headless::MemoryDisk& disk) {
+    disk.set_windows_directory("C:\\WINDOWS");
+    disk.add_folder("C:\\WINDOWS");
+    disk.add_file("C:\\WINDOWS\\win386.swp", MiB);
+    disk.set_free_space('C', 31 * MiB);
+}
+
+// The same layout on the host, in a folder of its own under /tmp that C: stands for.
+class HostFolder {
+public:
+    HostFolder() {
+        char name[] = "/tmp/brindlow-bench-XXXXXX";
+        root_ = mkdtemp(name) ? name : "";
+        std::filesystem::create_directory(windows());
+        std::FILE* f = std::fopen(swap_file().c_str(), "wb");
+        if (f) {
+            std::fseek(f, MiB - 1, SEEK_SET);
+            std::fputc(0, f);
+            std::fclose(f);
+        }
+    }
+    ~HostFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::string& root() const { return root_; }
+    std::string windows() const { return root_ + "/WINDOWS"; }
+    std::string swap_file() const { return windows() + "/win386.swp"; }
+
+private:
+    std::string root_;
+};
+
+// The program on the installed machine. Once its first tick has passed and `setup` has run, each
+// idle turn of its loop is one benchmark iteration: `body`, then `step` ms of virtual time, then
+// whatever the loop has to do (paints included) before it is idle again.
+class ProgramRun {
+public:
+    ProgramRun(headless::HeadlessMachine& m, benchmark::State& state) : machine_(m), state_(state) {}
+
+    std::function<void()> setup = [] {};
+    std::function<void()> body = [] {};
+    machine::Millis step = 0;
+    // Records the headless machine keeps for tests, dropped now and then so that they do not grow.
+    std::function<void()> forget = [] {};
+
+    void run() {
+        machine_.clock().set_idle([this] { return idle(); });
+        int code = RunBrindlow();
+        machine_.clock().set_idle(nullptr);
+        if (code != 0 || !done_) state_.SkipWithError("the program ended before the benchmark did");
+    }
+
+private:
+    bool idle() {
+        switch (phase_) {
+            case 0:
+                machine_.clock().allow(1000);
+                ++phase_;
+                return true;
+            case 1:
+                setup();
+                ++phase_;
+                return true;
+            case 2:
+                if (state_.KeepRunning()) {
+                    body();
+                    if (step) machine_.clock().allow(step);
+                    if ((++iterations_ & 1023) == 0) forget();
+                    return true;
+                }
+                done_ = true;
+                ++phase_;
+                Application->Terminate();
+                return true;
+            default: return false;
+        }
+    }
+
+    headless::HeadlessMachine& machine_;
+    benchmark::State& state_;
+    int phase_ = 0;
+    std::uint64_t iterations_ = 0;
+    bool done_ = false;
+};
+
+void forget_records(headless::HeadlessMachine& m) {
+    m.display().clear_tray_records();
+    m.display().clear_events();
+    m.disk().clear_searched_paths();
+}
+
+// ---- the floor: the host calls a tick needs ------------------------------------------------------
+
+void BM_HostStat(benchmark::State& state) {
+    HostFolder folder;
+    struct stat st {};
+    for (auto _ : state) benchmark::DoNotOptimize(stat(folder.swap_file().c_str(), &st));
+}
+BENCHMARK(BM_HostStat);
+
+void BM_HostStatvfs(benchmark::State& state) {
+    HostFolder folder;
+    struct statvfs vfs {};
+    for (auto _ : state) benchmark::DoNotOptimize(statvfs(folder.root().c_str(), &vfs));
+}
+BENCHMARK(BM_HostStatvfs);
+
+void BM_HostStatAndStatvfs(benchmark::State& state) {
+    HostFolder folder;
+    const std::string file = folder.swap_file();
+    struct stat st {};
+    struct statvfs vfs {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stat(file.c_str(), &st));
+        benchmark::DoNotOptimize(statvfs(folder.root().c_str(), &vfs));
+    }
+}
+BENCHMARK(BM_HostStatAndStatvfs);
+
+// ---- the tick ------------------------------------------------------------------------------------
+
+enum class Info { hidden, shown, shown_changing };
+
+void tick(benchmark::State& state, Info info) {
+    headless::HeadlessMachine m;
+    set_up_disk(m.disk());
+    ProgramRun run(m, state);
+    run.setup = [&] {
+        if (info != Info::hidden) Form1->showinfo1Click(nullptr);
+    };
+    bool big = false;
+    run.body = [&] {
+        // The share moving between 3 % and 50 % makes the meter rise and fall, and every text change.
+        if (info == Info::shown_changing) m.disk().add_file("C:\\WINDOWS\\win386.swp", (big = !big) ? 31 * MiB : MiB);
+        Form1->Timer1Timer(nullptr);
+    };
+    run.forget = [&] { forget_records(m); };
+    run.run();
+}
+void BM_TickInfoHidden(benchmark::State& state) { tick(state, Info::hidden); }
+void BM_TickInfoShown(benchmark::State& state) { tick(state, Info::shown); }
+void BM_TickInfoShownChanging(benchmark::State& state) { tick(state, Info::shown_changing); }
+BENCHMARK(BM_TickInfoHidden);
+BENCHMARK(BM_TickInfoShown);
+BENCHMARK(BM_TickInfoShownChanging);
+
+// One second of the loop on the virtual clock at the default interval: the check and whatever
+// else wakes the program meanwhile.
+void BM_LoopSecondInfoHidden(benchmark::State& state) {
+    headless::HeadlessMachine m;
+    set_up_disk(m.disk());
+    ProgramRun run(m, state);
+    run.step = 1000;
+    run.forget = [&] { forget_records(m); };
+    run.run();
+}
+BENCHMARK(BM_LoopSecondInfoHidden);
+
+// The tick with the real host disk behind DosFindFirst and DosDiskFree.
+void BM_TickHostDisk(benchmark::State& state) {
+    HostFolder folder;
+    headless::HeadlessMachine m;
+    host::HostDisk disk(host::HostDiskSetup{{{'C', folder.root()}}, folder.windows()});
+    machine::Machine on_host{&disk, &m.clock(), &m.display()};
+    machine::install(&on_host);
+    ProgramRun run(m, state);
+    run.body = [] { Form1->Timer1Timer(nullptr); };
+    run.forget = [&] {
+        m.display().clear_tray_records();
+        m.display().clear_events();
+    };
+    run.run();
+    machine::install(nullptr);
+}
+BENCHMARK(BM_TickHostDisk);
+
+// ---- the parts -----------------------------------------------------------------------------------
+
+// Percent writes on the main window's meter, shown: values 1..100 each rising from the one
+// before (0 before 1), or 99..0 each falling; the step back at the wrap is not timed.
+void meter(benchmark::State& state, bool rising) {
+    headless::HeadlessMachine m;
+    set_up_disk(m.disk());
+    ProgramRun run(m, state);
+    TW95Meter* gauge = nullptr;
+    int i = 0;
+    run.setup = [&] {
+        Form1->showinfo1Click(nullptr);
+        gauge = Form1->Win95Gauge1;
+    };
+    run.body = [&] {
+        if (i == 0) {
+            state.PauseTiming();
+            gauge->SetPercent(rising ? 0 : 100);
+            state.ResumeTiming();
+        }
+        gauge->SetPercent(Integer(rising ? 1 + i : 99 - i));
+        i = (i + 1) % 100;
+    };
+    run.forget = [&] { forget_records(m); };
+    run.run();
+}
+void BM_MeterRising(benchmark::State& state) { meter(state, true); }
+void BM_MeterFalling(benchmark::State& state) { meter(state, false); }
+BENCHMARK(BM_MeterRising);
+BENCHMARK(BM_MeterFalling);
+
+// One frame of the About box's strip, the box shown.
+void BM_AnimationFrame(benchmark::State& state) {
+    headless::HeadlessMachine m;
+    set_up_disk(m.disk());
+    ProgramRun run(m, state);
+    run.setup = [] { AboutBox->Show(); };
+    run.body = [] { AboutBox->AnimImage1->AdvanceFrame(nullptr); };
+    run.forget = [&] { forget_records(m); };
+    run.run();
+}
+BENCHMARK(BM_AnimationFrame);
+
+void BM_FormatFloatOneDecimal(benchmark::State& state) {
+    headless::HeadlessMachine m;
+    init_decimal_separator();
+    Extended v = 12.3456L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(FormatFloat("0.0", v));
+    }
+}
+BENCHMARK(BM_FormatFloatOneDecimal);
+
+void BM_FormatFloatWhole(benchmark::State& state) {
+    headless::HeadlessMachine m;
+    init_decimal_separator();
+    Extended v = 45.5L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(FormatFloat("0", v));
+    }
+}
+BENCHMARK(BM_FormatFloatWhole);
+
+// NIM_MODIFY of the program's icon with a tip, through the bridge: Call32Invoke, CallProc32W,
+// shell32. The record is a global block of its own, as 16-bit code would hold it.
+void BM_NotifyModifyThroughBridge(benchmark::State& state) {
+    headless::HeadlessMachine m;
+    set_up_disk(m.disk());
+    ProgramRun run(m, state);
+    LongInt id = -1;
+    HGLOBAL block{};
+    SEGPTR record = 0;
+    run.setup = [&] {
+        id = Call32Declare("Shell_NotifyIcon", "shell32", "ip");
+        block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 89);
+        record = GlobalLock(block);
+        Byte* r = static_cast<Byte*>(win16::host_ptr(record, 89));
+        auto put = [r](int at, DWORD v) { std::memcpy(r + at, &v, 4); };
+        put(0, 89);
+        put(4, static_cast<Word>(Form1->TrayIcon1->WindowHandle()));
+        put(12, NIF_TIP);
+        std::strcpy(reinterpret_cast<char*>(r + 24), "disk space used by swap file: 1.0 MB (3 %)");
+    };
+    run.body = [&] { benchmark::DoNotOptimize(Call32Invoke(LongInt(NIM_MODIFY), record, id)); };
+    run.forget = [&] { forget_records(m); };
+    run.run();
+    GlobalUnlock(block);
+    GlobalFree(block);
+}
+BENCHMARK(BM_NotifyModifyThroughBridge);
+
+}  // namespace
+
+BENCHMARK_MAIN();
