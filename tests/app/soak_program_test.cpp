@@ -1,0 +1,117 @@
+// A million checks with everything a user does in between: every count of the system's resources, and the process's memory, end where they began.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/app/program_fixture.h"
+
+namespace program_test {
+namespace {
+
+// The process's resident memory in KiB, from the kernel's own account of it.
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+class Soak : public ProgramTest {
+protected:
+    // A share of p % of the space the swap file could take: p MiB of file, 100 - p MiB free.
+    void share(int p) {
+        then([this, p] {
+            disk().add_file("C:\\WINDOWS\\win386.swp", p * MiB);
+            disk().set_free_space('C', (100 - p) * MiB);
+        });
+    }
+    void sweep() {
+        for (int p = 0; p <= 100; p += 5) share(p), wait(10);
+        for (int p = 95; p >= 0; p -= 5) share(p), wait(10);
+    }
+    // One round, about 2000 checks: the share swept from 0 to 100 % and back with the window
+    // shown and again with it hidden, the menu and both dialogs opened and closed. Tray clicks
+    // stay apart so that the shell makes no double click of them.
+    void round() {
+        then([&] { tray_click(); });
+        wait(100);
+        sweep();
+        then([&] { click_control(Form1->BitBtn1); });
+        wait(100);
+        sweep();
+        menu('P');
+        wait(100);
+        then([&] { click_control(BtnBottomDlg->Button2); });
+        wait(100);
+        menu('A');
+        wait(300);
+        then([&] { click_control(AboutBox->Button1); });
+        wait(200);
+        share(3);
+        wait(100);
+    }
+    // The records the headless machine keeps for tests would otherwise grow with every check.
+    void count_ticks() {
+        then([&] {
+            ticks += display().tray_calls().size();
+            display().clear_tray_records();
+            display().clear_events();
+            disk().clear_searched_paths();
+        });
+    }
+    std::size_t ticks = 0;
+};
+
+TEST_F(Soak, MillionChecksLeaveEveryCountAndTheMemoryWhereTheyWere) {
+    wait(1000);
+    // A check every millisecond, so that the checks outnumber everything else.
+    menu('P');
+    then([] { retype("1"); });
+    then([&] { click_control(BtnBottomDlg->Button1); });
+    round();
+    count_ticks();
+    round();
+    count_ticks();
+    Counts before{};
+    long memory_before = 0;
+    then([&] {
+        ASSERT_EQ(Form1->Timer1->Interval(), 1);
+        before = counts();
+        memory_before = resident_kib();
+        ticks = 0;
+    });
+    for (int i = 0; i < 500; ++i) {
+        round();
+        count_ticks();
+    }
+    then([&] {
+        EXPECT_EQ(counts(), before);
+        EXPECT_GE(ticks, 1000000u);
+        const long grown = resident_kib() - memory_before;
+        EXPECT_LT(grown, 1024) << "resident memory grew by " << grown << " KiB over " << ticks << " checks";
+        EXPECT_FALSE(IsWindowVisible(Form1->Handle()));
+        EXPECT_EQ(tray(), (TrayView{"ICON_2", tip_of("3.0 MB (3 %)")}));
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(ended_early());
+}
+
+// With the About box and the window hidden, the check is the one thing that wakes the program;
+// after the About box has been shown, it again stops waking the program once hidden.
+TEST_F(Soak, HiddenAboutBoxLeavesTheCheckAsTheOnlyTimer) {
+    wait(3000);
+    then([] { EXPECT_EQ(win16::timer_count(), 1); });
+    menu('A');
+    wait(1000);
+    then([] { EXPECT_EQ(win16::timer_count(), 2) << "the About box's picture is not animating"; });
+    then([&] { click_control(AboutBox->Button1); });
+    wait(3000);
+    then([] { EXPECT_EQ(win16::timer_count(), 1); });
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(ended_early());
+}
+
+}  // namespace
+}  // namespace program_test
