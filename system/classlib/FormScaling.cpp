@@ -63,10 +63,13 @@ void TCustomForm::scale_controls(TWinControl* parent, int m, int d) {
     using classlib::mul_div;
     for (int i = 0; i < parent->ControlCount(); ++i) {
         TControl* c = parent->Controls(i);
-        // Bounds first: a control that sizes itself to its text then has the last word.
+        // Children before their container: a control that lays out parts of its own when it is
+        // resized (the spin edit's buttons) then places them last, instead of seeing them scaled
+        // a second time.
+        if (auto* w = dynamic_cast<TWinControl*>(c)) scale_controls(w, m, d);
+        // Bounds before the font: a control that sizes itself to its text then has the last word.
         c->SetBounds(mul_div(c->Left(), m, d), mul_div(c->Top(), m, d), mul_div(c->Width(), m, d),
                      mul_div(c->Height(), m, d));
         if (!c->ParentFont()) c->Font()->SetHeight(Integer(mul_div(c->Font()->Height(), m, d)));
-        if (auto* w = dynamic_cast<TWinControl*>(c)) scale_controls(w, m, d);
     }
 }

@@ -1,6 +1,7 @@
 // Scaling a form to the screen: the font to the screen's resolution, then positions, sizes and own
 // fonts by the ratio of the measured to the stored text height; and the reading step around it.
 #include "tests/classlib/forms_fixture.h"
+#include "system/classlib/Spin.h"
 
 namespace {
 
@@ -220,6 +221,49 @@ TEST_F(FormReading, AFailedReadFreesTheFormAndClearsTheVariable) {
     EXPECT_THROW(Application->CreateForm(missing), EReadError);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A spin edit places its buttons against its right edge whenever it is resized; scaled like any
+// other child, the buttons were moved once more and ended up outside the field.
+class TSpinDesigned : public TForm {
+public:
+    explicit TSpinDesigned(TComponent* owner) : TForm(owner) {}
+    const char* ClassName() const override { return "TSpinDesigned"; }
+    TSpinEdit* spin = nullptr;
+
+protected:
+    bool ReadDescription() override {
+        BeginLoading();
+        SetPixelsPerInch(properties_dialog.pixels_per_inch);
+        SetTextHeight(properties_dialog.text_height);
+        Font()->SetName(properties_dialog.font_name);
+        Font()->SetStyle(properties_dialog.font_style);
+        Font()->SetHeight(Integer(properties_dialog.font_height));
+        SetClientWidth(properties_dialog.client_width);
+        SetClientHeight(properties_dialog.client_height);
+        spin = new TSpinEdit(this);
+        spin->SetParent(this);
+        spin->SetBounds(197, 22, 53, 26);
+        for (int i = ComponentCount() - 1; i >= 0; --i) Components(i)->Loaded();
+        Loaded();
+        return true;
+    }
+};
+
+TEST_F(FormScaling, ScalingLeavesASpinEditsButtonsInsideItsField) {
+    machine.display().set_pixels_per_inch(120);
+    auto* form = new TSpinDesigned(Application);
+    form->AfterConstruction();
+    ASSERT_NE(form->spin->Width(), 53) << "the dialog was meant to be scaled";
+    TSpinButton* buttons = form->spin->Button();
+    EXPECT_LE(buttons->Left() + buttons->Width(), form->spin->Width())
+        << "buttons at " << buttons->Left() << ", field " << form->spin->Width() << " wide";
+    EXPECT_GT(buttons->Left(), form->spin->Width() / 2);
+    delete form;
 }
 
 }  // namespace
