@@ -1,9 +1,10 @@
-// A long run, and a Halt in the middle of one: windows, timers, GDI objects, icons, selectors and memory blocks come back to where they were.
+// A long run that leaves every count where it was, and runs ended from inside a tick by a Halt or by refusing the bridge's prompt.
 #include "system/runtime/ExitProc.h"
 #include "system/win16/Module.h"
 #include "system/win16/Shell.h"
 #include "system/win16/Win32Modules.h"
 #include "tests/app/program_fixture.h"
+#include "tray/Call32.h"
 
 namespace program_test {
 namespace {
@@ -88,6 +89,33 @@ TEST_F(Soak, AHaltDuringATickEndsWithItsCodeAndTheIconGone) {
     EXPECT_EQ(Form1, nullptr);
     EXPECT_EQ(win16::window_count(), 0);
     EXPECT_EQ(win16::timer_count(), 0);
+}
+
+// The bridge's prompt, from a call it cannot make while the program runs: "No" ends the program
+// with code 1, and the prompt comes once.
+TEST_F(Soak, RefusingTheBridgesPromptEndsWithCode1) {
+    static int calls;
+    calls = 0;
+    win16::register_module32("shell32", {win16::export32("Shell_NotifyIcon", [](DWORD message, DWORD record) -> DWORD {
+                                 if (++calls == 2) Call32Invoke(LongInt(99));  // declared by nobody
+                                 return win16::shell_notify_icon(message, record);
+                             })});
+    display().queue_answer(IDNO);
+    wait(5000);
+    then([&] { ADD_FAILURE() << "still running at " << now() << " ms"; });
+    expect_early_end();
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(now(), 2000u);
+    int prompts = 0;
+    for (const auto& e : display().events()) {
+        if (e.kind != headless::DisplayEvent::Kind::box_opened) continue;
+        ++prompts;
+        EXPECT_EQ(e.box.caption, "Call32");
+        EXPECT_EQ(e.box.text, "Error calling 32 bit function, continue?");
+    }
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_EQ(win16::window_count(), 0);
 }
 
 }  // namespace
