@@ -272,6 +272,9 @@ namespace win16 {
 int gdi_object_count();
 int dc_count();
 
+// Makes the next n calls of CreateFont(Indirect) fail, as when GDI's heap is full.
+void fail_next_fonts(unsigned n);
+
 // A bitmap's pixels, rows top-down, 0x00RRGGBB; a monochrome bitmap holds only black and white.
 struct BitmapPixels {
     int width = 0;

@@ -178,6 +178,10 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* b) {
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
     if (!lf) return HFONT{};
+    if (tables().failing_fonts > 0) {
+        --tables().failing_fonts;
+        return HFONT{};
+    }
     Object o;
     o.kind = Kind::font;
     o.font.logfont = *lf;
@@ -391,6 +395,7 @@ UINT RealizePalette(HDC hdc) { return dc(hdc) ? 0 : UINT(-1); }
 
 namespace win16 {
 
+void fail_next_fonts(unsigned n) { gdi::tables().failing_fonts = n; }
 int gdi_object_count() { return gdi::tables().live_objects; }
 int dc_count() { return int(gdi::tables().dcs.size()); }
 

@@ -87,6 +87,7 @@ struct Tables {
     std::unordered_map<Word, Dc> dcs;
     Word next_handle = 0;
     int live_objects = 0;
+    unsigned failing_fonts = 0;
 };
 
 Tables& tables();

@@ -346,6 +346,11 @@ HWND application_window();
 
 // Makes the next n calls of SetTimer fail, as when the system has run out of timers.
 void fail_next_timers(int n);
+// Makes the next n calls of CreateWindow(Ex) fail, as when USER's heap is full.
+void fail_next_windows(int n);
+// Makes the next n top-level windows fail for want of a surface to draw on; child windows,
+// which draw on their top-level window's, are not counted.
+void fail_next_surfaces(int n);
 // When the earliest timer falls due (clock milliseconds), or -1 when none is set.
 long long next_timer_deadline();
 // Timers set and not yet killed, and windows alive, for checks that nothing is left behind.

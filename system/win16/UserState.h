@@ -99,6 +99,8 @@ struct UserState {
     std::uint64_t timer_order = 0;
     UINT next_free_timer_id = 0x7000;
     int failing_timers = 0;
+    int failing_windows = 0;
+    int failing_surfaces = 0;
 
     POINT cursor;
     BYTE key_state[256] = {};        // as of the last key message taken: 0x80 down, 0x01 toggled

@@ -104,6 +104,9 @@ void reset_user() { user() = initial_state(); }
 
 }  // namespace
 
+void fail_next_windows(int n) { user().failing_windows = std::max(n, 0); }
+void fail_next_surfaces(int n) { user().failing_surfaces = std::max(n, 0); }
+
 UserState& user() {
     static UserState state = initial_state();
     return state;
@@ -279,6 +282,14 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     bool child = (style & WS_CHILD) != 0;
     Window* pw = find_window(parent);
     if (child ? !pw : (parent != HWND{} && !pw)) return HWND{};
+    if (s.failing_windows > 0) {
+        --s.failing_windows;
+        return HWND{};
+    }
+    if (!child && s.failing_surfaces > 0) {
+        --s.failing_surfaces;
+        return HWND{};
+    }
     HWND h = allocate_handle();
     if (h == HWND{}) return HWND{};
 
