@@ -11,6 +11,7 @@
 #include "system/classlib/ClassRegistry.h"
 #include "system/runtime/ExitProc.h"
 #include "system/runtime/Numbers.h"
+#include "system/win16/User.h"
 #include "tray/Call32.h"
 #include "tray/TrayRegister.h"
 
@@ -62,6 +63,16 @@ int RunBrindlow() {
     } catch (const HaltRequested& halt) {
         forget_forms();
         return halt.code;
+    } catch (const Exception& error) {
+        // An error nobody handled before the loop ran (a window or a timer the system refused
+        // while the forms were made): the forms are gone already; the box says what it was and
+        // the program ends as the run time ends on such an error, through the exit procedures
+        // with code 1.
+        forget_forms();
+        MessageBox(HWND{}, error.Message().c_str(), "Brindlow", MB_OK | MB_ICONSTOP);
+        ExitCode = 1;
+        RunExitProcs();
+        return ExitCode;
     }
     forget_forms();
     RunExitProcs();
