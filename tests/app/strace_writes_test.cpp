@@ -1,0 +1,112 @@
+// brindlow writes nothing: every file call of a run under strace, on the desktop and on the console, opens for reading only and changes no name.
+#ifdef BRINDLOW_HAVE_X11
+
+#include <regex>
+
+#include "tests/app/desktop/HostSession.h"
+
+namespace {
+
+using namespace desktop;
+
+// Every call that could make, change or remove a file or a name.
+const char* const Traced =
+    "trace=open,openat,openat2,creat,truncate,rename,renameat,renameat2,unlink,unlinkat,link,linkat,"
+    "symlink,symlinkat,mkdir,mkdirat,rmdir,mknod,mknodat";
+
+// The calls of the log that write: an open for writing, creating or truncating, or any other
+// traced call at all.
+std::vector<std::string> writing_calls(const std::string& log) {
+    static const std::regex open_call(R"(\bopen(at2?)?\()");
+    static const std::regex writing_flag(R"(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|O_TMPFILE)");
+    static const std::regex other_call(R"(\b(creat|truncate|rename|renameat2?|unlink|unlinkat|link|linkat|symlink|symlinkat|mkdir|mkdirat|rmdir|mknod|mknodat)\()");
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, open_call) ? std::regex_search(line, writing_flag) : std::regex_search(line, other_call))
+            out.push_back(line);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// The run itself needs no known share, so no tmpfs and no root: a plain folder in the temporary directory.
+class Strace : public HostSession {
+protected:
+    Strace() : HostSession(false) {}
+    void SetUp() override {
+        if (!have_tool("strace")) GTEST_SKIP() << "strace is not installed";
+        HostSession::SetUp();
+    }
+    std::vector<std::string> under_strace() {
+        return {"strace", "-f", "-qq", "-o", (scratch_ / "strace.log").string(), "-e", Traced};
+    }
+    std::string log() { return read_text(scratch_ / "strace.log"); }
+};
+
+TEST_P(Strace, OnTheDesktopNothingIsOpenedForWriting) {
+    start_host(GetParam());
+    ASSERT_TRUE(host_up());
+    ASSERT_TRUE(disk_->set_swap_size(1u << 20));
+    start_program(under_strace());
+    xcb_window_t icon = wait_docked(20000);
+    ASSERT_NE(icon, 0u) << "no icon under strace: " << program_.err();
+    // The window with its fonts, the menu, then the end by a double click.
+    centre_click(icon, "click 1");
+    EXPECT_TRUE(poll_until([&] { return info_window() != 0; }, 5000));
+    Menu m = open_menu(icon);
+    EXPECT_NE(m.window, 0u);
+    xdotool("key Escape");
+    EXPECT_TRUE(poll_until([&] { return find_top(window_type("POPUP_MENU")) == 0; }, 5000)) << "the menu stays";
+    xcb_window_t parent = look_->parent(icon);
+    centre_click(icon, "click --repeat 2 --delay 80 1");
+    expect_ended(icon, parent);
+    std::string calls = log();
+    // The log is real: the program read its font.
+    EXPECT_NE(calls.find(".ttf\""), std::string::npos) << "strace saw no font being read:\n" << calls.substr(0, 2000);
+    std::vector<std::string> writes = writing_calls(calls);
+    EXPECT_TRUE(writes.empty()) << "calls that write:\n" << joined(writes);
+}
+
+TEST_P(Strace, OnTheConsoleNothingIsOpenedForWriting) {
+    ASSERT_TRUE(disk_->set_swap_size(1u << 20));
+    program_.start({{"DISPLAY", unreachable_display()},
+                    {"BRINDLOW_DRIVE_C", disk_->drive_c().string()},
+                    {"BRINDLOW_WINDOWS", disk_->windows().string()}},
+                   scratch_, under_strace());
+    // A few checks and a change of size, then the terminal's end.
+    ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
+        << program_.err();
+    ASSERT_TRUE(disk_->set_swap_size(2u << 20));
+    EXPECT_TRUE(poll_until([&] { return program_.out().find("swap file: 2.0 MB") != std::string::npos; }, 20000))
+        << program_.out();
+    // The program, not strace, gets the signal: strace's only child.
+    std::string children = read_text("/proc/" + std::to_string(program_.pid()) + "/task/" +
+                                     std::to_string(program_.pid()) + "/children");
+    pid_t traced = pid_t(std::atoi(children.c_str()));
+    ASSERT_GT(traced, 0) << "strace has no child";
+    kill(traced, SIGTERM);
+    EXPECT_TRUE(program_.ended(10000)) << "still running after SIGTERM";
+    std::vector<std::string> writes = writing_calls(log());
+    EXPECT_TRUE(writes.empty()) << "calls that write:\n" << joined(writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(desktop, Strace,
+                         ::testing::Values(HostSpec{"trayer", "trayer",
+                                                    {"--edge", "bottom", "--align", "left", "--widthtype", "request"}}),
+                         [](const ::testing::TestParamInfo<HostSpec>& info) { return info.param.name; });
+
+}  // namespace
+
+#else
+
+#include <gtest/gtest.h>
+
+TEST(StraceWrites, NeedsTheX11Driver) { GTEST_SKIP() << "built without the X11 driver"; }
+
+#endif
