@@ -9,7 +9,7 @@ shift || true
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
           libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
           libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
-          xvfb x11-utils xdotool trayer tint2 imagemagick)
+          xvfb x11-utils xdotool trayer tint2 imagemagick strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
