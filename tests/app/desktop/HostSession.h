@@ -45,6 +45,7 @@ protected:
             icon = wait_docked(10000);
             auto took = std::chrono::steady_clock::now() - program_.started();
             ASSERT_NE(icon, 0u) << "the icon never docked; stderr: " << program_.err();
+            RecordProperty("docked_after_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
             EXPECT_LE(took, std::chrono::seconds(2)) << "docked "
                 << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms after the start";
             expect_icon_picture(icon, Quarter.image, host.depth);
