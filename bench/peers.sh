@@ -4,6 +4,7 @@
 #   bash bench/peers.sh            # 60 s each, three runs, medians
 #   bash bench/peers.sh --quick    # 10 s each, one run
 #   options: --seconds N --runs N --brindlow PATH (default build/app/brindlow)
+#            --programs "NAME ..." (default: brindlow xosview wmmemload gkrellm)
 #
 # Every program updates once a second. Per run: VmRSS and VmHWM at the end; CPU milliseconds per
 # second and voluntary context switches (wake-ups) per second over the steady part of the run
@@ -17,12 +18,14 @@ seconds=60
 runs=3
 settle=5
 brindlow="$here/build/app/brindlow"
+programs="brindlow xosview wmmemload gkrellm"
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) seconds=10 runs=1 settle=3 ;;
         --seconds) seconds=$2; shift ;;
         --runs) runs=$2; shift ;;
         --brindlow) brindlow=$2; shift ;;
+        --programs) programs=$2; shift ;;
         *) echo "peers.sh: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -111,6 +114,7 @@ measure() {
     local t0 c0 w0 t1 c1 w1 rss hwm
     t0=$(now_ms); c0=$(cpu_ns "$pid"); w0=$(wakeups "$pid")
     sleep $(( seconds - settle ))
+    kill -0 "$pid" 2>/dev/null || { echo "peers.sh: $name ended during the run: $(cat "$work/$name.out")" >&2; exit 1; }
     t1=$(now_ms); c1=$(cpu_ns "$pid"); w1=$(wakeups "$pid")
     rss=$(status_kb "$pid" VmRSS); hwm=$(status_kb "$pid" VmHWM)
     kill "$pid" 2>/dev/null || true
@@ -130,7 +134,7 @@ declare -A command=(
     [wmmemload]="window wmmemload -w -i 1"
     [gkrellm]="window gkrellm"
 )
-order=(brindlow xosview wmmemload gkrellm)
+read -r -a order <<<"$programs"
 
 echo "$runs run(s) of ${seconds} s each, steady figures from ${settle} s; display $DISPLAY, tray host trayer" >&2
 for name in "${order[@]}"; do
