@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Brindlow builds and tests with, then configures and builds it.
 # Usage: scripts/setup.sh BUILD_DIR [cmake options...]
+# BRINDLOW_BUILD_TARGET, when set, names the one target to build instead of everything.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
@@ -10,6 +11,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenc
           libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
           libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
           xvfb x11-utils xdotool trayer tint2 imagemagick strace)
+# Only the fuzz build needs clang and its fuzzer run time.
+case " $* " in *" -DBRINDLOW_FUZZ=ON "*) packages+=(clang libclang-rt-14-dev) ;; esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,4 +25,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$here" -B "$build" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)" ${BRINDLOW_BUILD_TARGET:+--target "$BRINDLOW_BUILD_TARGET"}
