@@ -15,6 +15,9 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+// clang 14 does not yet deduce an aggregate's arguments by itself.
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 std::optional<std::string> unless(bool ok, std::string why) {
     if (ok) return std::nullopt;

@@ -44,7 +44,7 @@ std::unique_ptr<Connection> Connection::open(const char* name, std::string* why)
     return std::unique_ptr<Connection>(new Connection(c, screen));
 }
 
-Connection::Connection(xcb_connection_t* c, int screen_number) : c_(c), screen_number_(screen_number) {
+Connection::Connection(xcb_connection_t* c, int screen_number) : c_(c) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
     screen_ = it.data;

@@ -81,7 +81,6 @@ private:
 
     xcb_connection_t* c_;
     xcb_screen_t* screen_ = nullptr;
-    int screen_number_ = 0;
     std::vector<xcb_atom_t> atoms_;
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
 };
