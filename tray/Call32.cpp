@@ -26,53 +26,38 @@ constexpr std::size_t NameBufferSize = 128;
 constexpr int MaxDecoratedName = 122;  // "_" + name + "@" + up to 3 digits + NUL fit in 128
 constexpr int MaxSuffixedName = 126;
 
-Integer EntryCount = 0;
-Integer EntryCapacity = 0;
-SEGPTR EntryTable = 0;
-HGLOBAL EntryBlock{};
-Word ThunksReady = 0;
-FARPROC CallProc32WEntry = nullptr;
-FARPROC FreeLibrary32WEntry = nullptr;
-FARPROC GetProcAddress32WEntry = nullptr;
-FARPROC LoadLibraryEx32WEntry = nullptr;
-DWORD GetLastErrorAddress = 0;
-DWORD GetCaptureAddress = 0;
-TExitProc SavedExitProc = nullptr;
+// The module's state in one record, which is also what tests are shown; Call32Failed stands apart
+// because clients read it.
+tray::Call32State bridge;
 
 const win16::ResetHook reset_call32{[] {
     Call32Failed = false;
-    EntryCount = EntryCapacity = 0;
-    EntryTable = 0;
-    EntryBlock = HGLOBAL{};
-    ThunksReady = 0;
-    CallProc32WEntry = FreeLibrary32WEntry = GetProcAddress32WEntry = LoadLibraryEx32WEntry = nullptr;
-    GetLastErrorAddress = GetCaptureAddress = 0;
-    SavedExitProc = nullptr;
+    bridge = {};
 }};
 
 // The thunks are reached only through the addresses KERNEL gave, as the program would.
 DWORD call_proc(std::span<const DWORD> args, DWORD proc, DWORD mask, DWORD count) {
-    auto* fn = win16::proc_as<CallProc32WFn>(CallProc32WEntry);
+    auto* fn = win16::proc_as<CallProc32WFn>(bridge.CallProc32W);
     return fn ? fn(args, proc, mask, count) : 0;
 }
 BOOL free_library(DWORD module) {
-    auto* fn = win16::proc_as<FreeLibrary32WFn>(FreeLibrary32WEntry);
+    auto* fn = win16::proc_as<FreeLibrary32WFn>(bridge.FreeLibrary32W);
     return fn ? fn(module) : FALSE;
 }
 DWORD get_proc_address(DWORD module, LPCSTR name) {
-    auto* fn = win16::proc_as<GetProcAddress32WFn>(GetProcAddress32WEntry);
+    auto* fn = win16::proc_as<GetProcAddress32WFn>(bridge.GetProcAddress32W);
     return fn ? fn(module, name) : 0;
 }
 DWORD load_library(LPCSTR name) {
-    auto* fn = win16::proc_as<LoadLibraryEx32WFn>(LoadLibraryEx32WEntry);
+    auto* fn = win16::proc_as<LoadLibraryEx32WFn>(bridge.LoadLibraryEx32W);
     return fn ? fn(name, 0, 0) : 0;
 }
 
 // An entry is index * 20 bytes into the block, in 16-bit offset arithmetic.
 Byte* entry_bytes(Integer index) {
-    if (!EntryTable || index < 0 || index >= EntryCapacity) return nullptr;
+    if (!bridge.EntryTable || index < 0 || index >= bridge.EntryCapacity) return nullptr;
     Word offset = Word(Word(index) * tray::Call32EntrySize);
-    return static_cast<Byte*>(win16::host_ptr(EntryTable + offset, tray::Call32EntrySize));
+    return static_cast<Byte*>(win16::host_ptr(bridge.EntryTable + offset, tray::Call32EntrySize));
 }
 
 DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
@@ -98,20 +83,20 @@ void write_entry(Integer index, const tray::Call32Entry& e) {
 bool find_entry_points() {
     HINSTANCE kernel = LoadLibrary("KERNEL");
     if (static_cast<Word>(kernel) < 32) return false;
-    CallProc32WEntry = GetProcAddress(kernel, "CALLPROC32W");
-    FreeLibrary32WEntry = GetProcAddress(kernel, "FREELIBRARY32W");
-    LoadLibraryEx32WEntry = GetProcAddress(kernel, "LOADLIBRARYEX32W");
-    GetProcAddress32WEntry = GetProcAddress(kernel, "GETPROCADDRESS32W");
+    bridge.CallProc32W = GetProcAddress(kernel, "CALLPROC32W");
+    bridge.FreeLibrary32W = GetProcAddress(kernel, "FREELIBRARY32W");
+    bridge.LoadLibraryEx32W = GetProcAddress(kernel, "LOADLIBRARYEX32W");
+    bridge.GetProcAddress32W = GetProcAddress(kernel, "GETPROCADDRESS32W");
     FreeLibrary(kernel);
-    if (FreeLibrary32WEntry && GetProcAddress32WEntry && LoadLibraryEx32WEntry) {
+    if (bridge.FreeLibrary32W && bridge.GetProcAddress32W && bridge.LoadLibraryEx32W) {
         DWORD kernel32 = load_library("kernel32");
-        GetLastErrorAddress = get_proc_address(kernel32, "GetLastError");
+        bridge.GetLastErrorAddress = get_proc_address(kernel32, "GetLastError");
         free_library(kernel32);
     }
-    if (!GetProcAddress32WEntry || !LoadLibraryEx32WEntry || !FreeLibrary32WEntry || !CallProc32WEntry ||
-        !GetLastErrorAddress)
+    if (!bridge.GetProcAddress32W || !bridge.LoadLibraryEx32W || !bridge.FreeLibrary32W || !bridge.CallProc32W ||
+        !bridge.GetLastErrorAddress)
         return false;
-    ThunksReady = 1;
+    bridge.ThunksReady = 1;
     return true;
 }
 
@@ -120,24 +105,24 @@ bool find_entry_points() {
 // bits, so a table near 64 KiB fails to grow instead of wrapping round to a small block.
 bool grow_table() {
     SEGPTR locked = 0;
-    if (EntryBlock == HGLOBAL{}) {
-        EntryBlock = GlobalAlloc(GMEM_MOVEABLE, GrowBy * tray::Call32EntrySize);
-        if (EntryBlock != HGLOBAL{}) locked = GlobalLock(EntryBlock);
+    if (bridge.EntryBlock == HGLOBAL{}) {
+        bridge.EntryBlock = GlobalAlloc(GMEM_MOVEABLE, GrowBy * tray::Call32EntrySize);
+        if (bridge.EntryBlock != HGLOBAL{}) locked = GlobalLock(bridge.EntryBlock);
     } else {
-        GlobalUnlock(EntryBlock);
-        DWORD bytes = DWORD(EntryCapacity + GrowBy) * tray::Call32EntrySize;
-        HGLOBAL grown = GlobalReAlloc(EntryBlock, bytes, GMEM_MOVEABLE);
+        GlobalUnlock(bridge.EntryBlock);
+        DWORD bytes = DWORD(bridge.EntryCapacity + GrowBy) * tray::Call32EntrySize;
+        HGLOBAL grown = GlobalReAlloc(bridge.EntryBlock, bytes, GMEM_MOVEABLE);
         if (grown != HGLOBAL{}) {
-            EntryBlock = grown;
-            locked = GlobalLock(EntryBlock);
+            bridge.EntryBlock = grown;
+            locked = GlobalLock(bridge.EntryBlock);
         } else {
-            EntryTable = GlobalLock(EntryBlock);
+            bridge.EntryTable = GlobalLock(bridge.EntryBlock);
             return false;
         }
     }
-    EntryTable = locked;
-    if (!EntryTable) return false;
-    EntryCapacity = Integer(EntryCapacity + GrowBy);
+    bridge.EntryTable = locked;
+    if (!bridge.EntryTable) return false;
+    bridge.EntryCapacity = Integer(bridge.EntryCapacity + GrowBy);
     return true;
 }
 
@@ -166,16 +151,16 @@ void ConvertWindowArg(DWORD& arg) {
     if (HIWORD(arg) != 0) return;
     HWND window{LOWORD(arg)};
     if (LOWORD(arg) != 0 && !IsWindow(window)) return;
-    if (GetCaptureAddress == 0) {
+    if (bridge.GetCaptureAddress == 0) {
         if (DWORD user32 = load_library("user32")) {
-            GetCaptureAddress = get_proc_address(user32, "GetCapture");
+            bridge.GetCaptureAddress = get_proc_address(user32, "GetCapture");
             free_library(user32);
         }
-        if (GetCaptureAddress == 0) return;
+        if (bridge.GetCaptureAddress == 0) return;
     }
     if (arg == 0) return;
     HWND previous = SetCapture(window);
-    DWORD window32 = call_proc({}, GetCaptureAddress, 0, 0);
+    DWORD window32 = call_proc({}, bridge.GetCaptureAddress, 0, 0);
     if (previous != HWND{}) {
         SetCapture(previous);
     } else {
@@ -199,8 +184,8 @@ LongInt Call32Declare(LPCSTR ProcName, LPCSTR DllName, LPCSTR Template) {
     LongInt letters = lstrlen(Template);
     LongInt failure = -(letters + 1);
 
-    if (ThunksReady == 0 && !find_entry_points()) return failure;
-    if (EntryCount == EntryCapacity && !grow_table()) return failure;
+    if (bridge.ThunksReady == 0 && !find_entry_points()) return failure;
+    if (bridge.EntryCount == bridge.EntryCapacity && !grow_table()) return failure;
     if (letters > MaxLetters) return failure;
 
     tray::Call32Entry entry;
@@ -225,31 +210,31 @@ LongInt Call32Declare(LPCSTR ProcName, LPCSTR DllName, LPCSTR Template) {
         return failure;
     }
 
-    write_entry(EntryCount, entry);
-    LongInt identifier = EntryCount;
-    EntryCount = Integer(EntryCount + 1);
+    write_entry(bridge.EntryCount, entry);
+    LongInt identifier = bridge.EntryCount;
+    bridge.EntryCount = Integer(bridge.EntryCount + 1);
     Call32Failed = was_failed;
     return identifier;
 }
 
 void Call32Init() {
-    CallProc32WEntry = FreeLibrary32WEntry = GetProcAddress32WEntry = LoadLibraryEx32WEntry = nullptr;
-    GetLastErrorAddress = GetCaptureAddress = 0;
-    SavedExitProc = ExitProc;
+    bridge.CallProc32W = bridge.FreeLibrary32W = bridge.GetProcAddress32W = bridge.LoadLibraryEx32W = nullptr;
+    bridge.GetLastErrorAddress = bridge.GetCaptureAddress = 0;
+    bridge.SavedExitProc = ExitProc;
     ExitProc = Call32Exit;
 }
 
 void Call32Exit() {
-    ExitProc = SavedExitProc;
-    for (Integer i = Integer(EntryCount - 1); i >= 0; --i) free_library(read_entry(i).Library32);
-    if (EntryTable) {
-        GlobalUnlock(EntryBlock);
-        GlobalFree(EntryBlock);
+    ExitProc = bridge.SavedExitProc;
+    for (Integer i = Integer(bridge.EntryCount - 1); i >= 0; --i) free_library(read_entry(i).Library32);
+    if (bridge.EntryTable) {
+        GlobalUnlock(bridge.EntryBlock);
+        GlobalFree(bridge.EntryBlock);
     }
-    EntryTable = 0;
-    EntryBlock = HGLOBAL{};
-    EntryCount = 0;
-    EntryCapacity = 0;
+    bridge.EntryTable = 0;
+    bridge.EntryBlock = HGLOBAL{};
+    bridge.EntryCount = 0;
+    bridge.EntryCapacity = 0;
 }
 
 namespace tray {
@@ -258,7 +243,7 @@ namespace tray {
 // Call32Exit emptied the table), and a frame of the wrong length all get the prompt: there is
 // no function to call with that frame.
 LongInt call32_invoke(std::span<DWORD> args, LongInt identifier) {
-    if (identifier < 0 || identifier >= EntryCount) return refuse_call();
+    if (identifier < 0 || identifier >= bridge.EntryCount) return refuse_call();
     Call32Entry entry = read_entry(Integer(identifier));
     if (entry.ArgCount != args.size()) return refuse_call();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -268,14 +253,13 @@ LongInt call32_invoke(std::span<DWORD> args, LongInt identifier) {
 }
 
 Call32State call32_state() {
-    return {Call32Failed,           EntryCount,          EntryCapacity,          EntryTable,
-            EntryBlock,             ThunksReady,         CallProc32WEntry,       FreeLibrary32WEntry,
-            GetProcAddress32WEntry, LoadLibraryEx32WEntry, GetLastErrorAddress, GetCaptureAddress,
-            SavedExitProc};
+    Call32State state = bridge;
+    state.Failed = Call32Failed;
+    return state;
 }
 
 Call32Entry call32_entry(Integer index) {
-    return index >= 0 && index < EntryCount ? read_entry(index) : Call32Entry{};
+    return index >= 0 && index < bridge.EntryCount ? read_entry(index) : Call32Entry{};
 }
 
 }  // namespace tray
