@@ -2,8 +2,11 @@
 #include "system/win16/Selectors.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "system/win16/Reset.h"
 
@@ -14,17 +17,35 @@ constexpr unsigned IndexCount = 8192;  // an LDT's entries
 constexpr unsigned FirstIndex = 0x246;  // the first selector is 0x1237, as on a freshly booted system
 constexpr unsigned SlotCount = unsigned((0x100000000ull - LinearDataBase) / LinearSlotSize);
 
+// All zero bits when unused: the tables come from calloc, whose untouched pages are never made
+// resident, so a program with a handful of blocks pays for a page or two instead of 260 KB.
 struct Descriptor {
-    Byte* host = nullptr;
-    DWORD limit = 0;
-    unsigned slot = 0;
-    bool live = false;
-    bool writable = true;
+    Byte* host;
+    DWORD limit;
+    unsigned slot;
+    bool live;
+    bool writable;
+};
+
+template <typename T>
+    requires std::is_trivial_v<T>
+struct ZeroedArray {
+    explicit ZeroedArray(std::size_t n) : items(static_cast<T*>(std::calloc(n, sizeof(T)))) {
+        if (!items) throw std::bad_alloc();
+    }
+    ZeroedArray(ZeroedArray&& o) noexcept : items(std::exchange(o.items, nullptr)) {}
+    ZeroedArray& operator=(ZeroedArray&& o) noexcept {
+        std::swap(items, o.items);
+        return *this;
+    }
+    ~ZeroedArray() { std::free(items); }
+    T& operator[](std::size_t i) { return items[i]; }
+    T* items;
 };
 
 struct Table {
-    std::vector<Descriptor> descriptors = std::vector<Descriptor>(IndexCount);
-    std::vector<int> slot_owner = std::vector<int>(SlotCount, -1);  // index, or -1 when free
+    ZeroedArray<Descriptor> descriptors{IndexCount};
+    ZeroedArray<unsigned> slot_owner{SlotCount};  // index + 1, or 0 when free
     unsigned next_index = FirstIndex;
     unsigned next_slot = 0;
     std::size_t live = 0;
@@ -55,8 +76,8 @@ std::optional<unsigned> take_slot(unsigned index) {
     Table& t = table();
     for (unsigned n = 0; n < SlotCount; ++n) {
         unsigned slot = (t.next_slot + n) % SlotCount;
-        if (t.slot_owner[slot] < 0) {
-            t.slot_owner[slot] = int(index);
+        if (t.slot_owner[slot] == 0) {
+            t.slot_owner[slot] = index + 1;
             t.next_slot = (slot + 1) % SlotCount;
             return slot;
         }
@@ -70,9 +91,9 @@ DWORD base_of(const Descriptor& d) { return LinearDataBase + d.slot * LinearSlot
 Descriptor* resolve_flat(DWORD address, DWORD size, DWORD& offset) {
     if (address < LinearDataBase) return nullptr;
     unsigned slot = (address - LinearDataBase) / LinearSlotSize;
-    int owner = table().slot_owner[slot];
-    if (owner < 0) return nullptr;
-    Descriptor& d = table().descriptors[unsigned(owner)];
+    unsigned owner = table().slot_owner[slot];
+    if (owner == 0) return nullptr;
+    Descriptor& d = table().descriptors[owner - 1];
     offset = (address - LinearDataBase) % LinearSlotSize;
     if (!d.live || offset > d.limit || size > d.limit - offset) return nullptr;
     return &d;
@@ -101,7 +122,7 @@ void move_selector(Word selector, Byte* host, DWORD limit) {
     if (!d || limit == 0 || limit > MaxSelectorLimit) return;
     std::optional<unsigned> slot = take_slot(index_of(selector));
     if (slot) {
-        table().slot_owner[d->slot] = -1;
+        table().slot_owner[d->slot] = 0;
         d->slot = *slot;
     }
     d->host = host;
@@ -116,7 +137,7 @@ void resize_selector(Word selector, DWORD limit) {
 void free_selector(Word selector) {
     Descriptor* d = descriptor(selector);
     if (!d) return;
-    table().slot_owner[d->slot] = -1;
+    table().slot_owner[d->slot] = 0;
     *d = Descriptor{};
     --table().live;
 }

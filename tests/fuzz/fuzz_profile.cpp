@@ -49,29 +49,36 @@ std::vector<std::string> names_of(const Read& r) {
     return out;
 }
 
-constexpr int sizes[] = {1, 2, 3, 8, 300};
-constexpr int value_sizes[] = {1, 2, 300};
+// Every buffer size that cuts a list or a value differently; each read takes the next one, so that an
+// input is walked with a few dozen reads rather than every size for every name.
+constexpr int sizes[] = {1, 2, 3, 5, 8, 300, 4096};
 constexpr std::size_t max_names = 8;  // enough to walk every part of the reader, few enough to stay fast
 
-void walk(const char* file) {
-    for (int size : sizes) read(nullptr, nullptr, "", size, file);
-    std::vector<std::string> sections = names_of(read(nullptr, nullptr, "", 4096, file));
-    sections.push_back("386enh");
-    sections.push_back("intl");
-    for (std::size_t s = 0; s < sections.size() && s < max_names; ++s) {
-        const char* section = sections[s].c_str();
-        std::vector<std::string> keys = names_of(read(section, nullptr, "", 4096, file));
-        read(section, nullptr, "", 5, file);
-        keys.push_back("PagingDrive");
-        keys.push_back("sDecimal");
-        for (std::size_t k = 0; k < keys.size() && k < max_names; ++k)
-            for (int size : value_sizes) read(section, keys[k].c_str(), "default", size, file);
+struct Walk {
+    const char* file;
+    std::size_t turn = 0;
+    int next_size() { return sizes[turn++ % std::size(sizes)]; }
+
+    void run() {
+        read(nullptr, nullptr, "", next_size(), file);
+        std::vector<std::string> sections = names_of(read(nullptr, nullptr, "", 4096, file));
+        sections.push_back("386enh");
+        sections.push_back("intl");
+        for (std::size_t s = 0; s < sections.size() && s < max_names; ++s) {
+            const char* section = sections[s].c_str();
+            std::vector<std::string> keys = names_of(read(section, nullptr, "", 4096, file));
+            read(section, nullptr, "", next_size(), file);
+            keys.push_back("PagingDrive");
+            keys.push_back("sDecimal");
+            for (std::size_t k = 0; k < keys.size() && k < max_names; ++k)
+                read(section, keys[k].c_str(), "default", next_size(), file);
+        }
+        // Callers hand their own buffer in as the default.
+        std::vector<char> own(16, 'x');
+        own.back() = '\0';
+        GetPrivateProfileString("386enh", "none such", own.data(), own.data(), int(own.size()), file);
     }
-    // Callers hand their own buffer in as the default.
-    std::vector<char> own(16, 'x');
-    own.back() = '\0';
-    GetPrivateProfileString("386enh", "none such", own.data(), own.data(), int(own.size()), file);
-}
+};
 
 }  // namespace
 
@@ -80,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     machine.disk.add_text_file("C:\\WINDOWS\\SYSTEM.INI", text);
     machine.disk.add_text_file("C:\\WINDOWS\\WIN.INI", text);
-    walk("system.ini");
-    walk(nullptr);
+    Walk{"system.ini", size}.run();
+    Walk{nullptr, size + 3}.run();
     return 0;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace fonts = machine::fonts;
 
 namespace {
@@ -67,6 +70,43 @@ TEST(Fonts, GlyphsAreOneBitWithWholePixelAdvances) {
     EXPECT_EQ(font->text_width("AA "), 2 * a.advance + font->glyph(' ').advance);
     // The cache hands out the same glyph.
     EXPECT_EQ(&font->glyph('A'), &a);
+}
+
+bool mapped(const std::string& file) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(file) != std::string::npos) return true;
+    return false;
+}
+
+// An idle program keeps no font file mapped: what it has drawn stays cached, what it has not yet
+// drawn opens the face again.
+TEST(Fonts, ReleasedFacesKeepTheirGlyphsAndOpenAgainForNewOnes) {
+    auto font = fonts::open({-13, 400, false, "MS Sans Serif"});
+    const std::string file = fonts::face_file(false, false);
+    const fonts::Glyph& b = font->glyph('B');
+    const fonts::Metrics before = font->metrics();
+    EXPECT_GE(fonts::open_face_count(), 1u);
+    EXPECT_TRUE(mapped(file));
+
+    fonts::release_faces();
+    EXPECT_EQ(fonts::open_face_count(), 0u);
+    EXPECT_FALSE(mapped(file));
+    EXPECT_EQ(&font->glyph('B'), &b);
+    EXPECT_EQ(fonts::open_face_count(), 0u) << "a cached glyph needs no face";
+    EXPECT_EQ(font->metrics().height, before.height);
+
+    const fonts::Glyph& c = font->glyph('C');
+    EXPECT_EQ(fonts::open_face_count(), 1u);
+    EXPECT_GT(c.width, 0);
+    EXPECT_EQ(c.advance, font->glyph('C').advance);
+    fonts::release_faces();
+    font.reset();  // a font freed after its face was let go, and one freed with its face open
+    auto other = fonts::open({-21, 400, false, "MS Sans Serif"});
+    other->glyph('x');
+    other.reset();
+    EXPECT_EQ(fonts::open_face_count(), 1u) << "the cache still holds the font";
 }
 
 TEST(Fonts, Cp1252MapsTheHighControlRangeToItsPunctuation) {

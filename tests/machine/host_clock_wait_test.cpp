@@ -18,8 +18,9 @@ public:
         ++prepared;
         return {fds[0], false, own_deadline};
     }
-    void dispatch() override {
+    void dispatch(bool readable) override {
         ++dispatched;
+        last_readable = readable;
         char c;
         if (poke_pending && read(fds[0], &c, 1) == 1) poke_pending = false;
     }
@@ -30,6 +31,7 @@ public:
     int fds[2];
     int prepared = 0, dispatched = 0;
     bool poke_pending = false;
+    bool last_readable = false;
     std::optional<machine::Millis> own_deadline;
 };
 
@@ -42,10 +44,17 @@ TEST(HostClock, AWaitEndsAtItsDeadlineAndNotBefore) {
     EXPECT_LT(end, start + 5000);  // generous: only a wait that never ends fails
 }
 
+int sleeps = 0;
+
 TEST(HostClock, APassedDeadlineDoesNotWait) {
     host::HostClock clock;
+    clock.set_before_sleep([] { ++sleeps; });
+    sleeps = 0;
     clock.wait_until(0);
     EXPECT_LT(clock.now(), 1000u);
+    EXPECT_EQ(sleeps, 0) << "nothing is given back for a wait that does not sleep";
+    clock.wait_until(clock.now() + 20);
+    EXPECT_EQ(sleeps, 1);
 }
 
 TEST(HostClock, AReadySourceEndsTheWaitAndIsDispatched) {
@@ -59,6 +68,7 @@ TEST(HostClock, AReadySourceEndsTheWaitAndIsDispatched) {
     EXPECT_EQ(source.prepared, 1);
     EXPECT_EQ(source.dispatched, 1);
     EXPECT_FALSE(source.poke_pending);
+    EXPECT_TRUE(source.last_readable);
 }
 
 TEST(HostClock, TheSourcesOwnDeadlineEndsTheWait) {
@@ -71,6 +81,7 @@ TEST(HostClock, TheSourcesOwnDeadlineEndsTheWait) {
     EXPECT_GE(clock.now(), start + 60);
     EXPECT_LT(clock.now(), start + 5000);
     EXPECT_EQ(source.dispatched, 1);
+    EXPECT_FALSE(source.last_readable);  // a wait that timed out has nothing to read
 }
 
 }  // namespace

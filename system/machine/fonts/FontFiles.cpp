@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,10 +42,6 @@ bool match(const char* family, bool bold, bool italic, FaceFile& out) {
 
 FaceFile find(bool bold, bool italic) {
     static bool warned = false;
-    // fontconfig's configuration lives as long as the process; handing it back at exit keeps leak
-    // checkers quiet about it.
-    static const bool released_at_exit = [] { return std::atexit([] { FcFini(); }) == 0; }();
-    (void)released_at_exit;
     FaceFile face;
     if (match("Liberation Sans", bold, italic, face)) return face;
     if (!warned) {
@@ -60,14 +57,16 @@ FaceFile find(bool bold, bool italic) {
 }  // namespace
 
 const FaceFile& face_for(bool bold, bool italic) {
-    static FaceFile cache[2][2];
-    static bool known[2][2] = {};
-    FaceFile& slot = cache[bold][italic];
-    if (!known[bold][italic]) {
-        slot = find(bold, italic);
-        known[bold][italic] = true;
-    }
-    return slot;
+    // Every style is looked up in one go and fontconfig is then handed back: its configuration and
+    // caches would otherwise stay resident for the life of a program that needs four file names.
+    static const auto faces = [] {
+        std::array<std::array<FaceFile, 2>, 2> all;
+        for (int b = 0; b < 2; ++b)
+            for (int i = 0; i < 2; ++i) all[b][i] = find(b != 0, i != 0);
+        FcFini();
+        return all;
+    }();
+    return faces[bold][italic];
 }
 
 }  // namespace machine::fonts

@@ -10,7 +10,7 @@ struct FaceFile {
     int index = 0;
 };
 
-// Looked up once per style; ends the program when no sans face is installed at all.
+// Every style is looked up at the first call; ends the program when no sans face is installed at all.
 const FaceFile& face_for(bool bold, bool italic);
 
 }  // namespace machine::fonts

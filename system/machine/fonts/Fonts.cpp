@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace machine::fonts {
 namespace {
@@ -101,11 +102,21 @@ int cell_height(const FaceMetricsUnits& u, int ppem) {
     return scale(u.win_ascent, ppem, u.upem) + scale(u.win_descent, ppem, u.upem);
 }
 
+class FreeTypeFont;
+// The fonts whose face is open, so that the host can close them all before it sleeps.
+std::vector<FreeTypeFont*>& open_fonts() {
+    // Never destroyed: the cache of fonts, made earlier, is destroyed later and its fonts leave this.
+    static auto* fonts = new std::vector<FreeTypeFont*>;
+    return *fonts;
+}
+
+// The metrics come from the design units alone; the face itself is opened only to render a glyph
+// not yet cached, and stays open until release_faces() (a mapped font file is half a megabyte of
+// resident memory that an idle program has no use for).
 class FreeTypeFont final : public Font {
 public:
-    FreeTypeFont(bool bold, bool italic, int ppem) : face_(open_face(bold, italic)) {
+    FreeTypeFont(bool bold, bool italic, int ppem) : bold_(bold), italic_(italic) {
         const FaceMetricsUnits& u = units_for(bold, italic);
-        FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppem));
         m_.ppem = ppem;
         m_.ascent = scale(u.win_ascent, ppem, u.upem);
         m_.descent = scale(u.win_descent, ppem, u.upem);
@@ -122,25 +133,42 @@ public:
         m_.weight = bold ? 700 : 400;
         m_.italic = italic;
     }
-    ~FreeTypeFont() override { FT_Done_Face(face_); }
+    ~FreeTypeFont() override { close(); }
     FreeTypeFont(const FreeTypeFont&) = delete;
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
 
     const Metrics& metrics() const override { return m_; }
 
     const Glyph& glyph(unsigned char ch) override {
-        std::optional<Glyph>& slot = glyphs_[ch];
-        if (!slot) slot = render(ch);
+        std::unique_ptr<Glyph>& slot = glyphs_[ch];
+        if (!slot) slot = std::make_unique<Glyph>(render(ch));
         return *slot;
     }
 
+    void close() {
+        if (!face_) return;
+        FT_Done_Face(face_);
+        face_ = nullptr;
+        std::erase(open_fonts(), this);
+    }
+
 private:
+    FT_Face face() {
+        if (!face_) {
+            face_ = open_face(bold_, italic_);
+            FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
+            open_fonts().push_back(this);
+        }
+        return face_;
+    }
+
     Glyph render(unsigned char ch) {
         Glyph g;
         char32_t code = cp1252_to_unicode(ch);
-        if (FT_Load_Char(face_, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        FT_Face f = face();
+        if (FT_Load_Char(f, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
             return g;
-        FT_GlyphSlot slot = face_->glyph;
+        FT_GlyphSlot slot = f->glyph;
         g.advance = int((slot->advance.x + 32) >> 6);
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return g;
@@ -157,9 +185,11 @@ private:
         return g;
     }
 
-    FT_Face face_;
+    bool bold_;
+    bool italic_;
+    FT_Face face_ = nullptr;
     Metrics m_;
-    std::array<std::optional<Glyph>, 256> glyphs_;
+    std::array<std::unique_ptr<Glyph>, 256> glyphs_;  // a font draws a few dozen of them
 };
 
 }  // namespace
@@ -192,6 +222,12 @@ std::shared_ptr<Font> open(const FontRequest& request) {
 }
 
 std::string face_file(bool bold, bool italic) { return face_for(bold, italic).path; }
+
+void release_faces() {
+    while (!open_fonts().empty()) open_fonts().back()->close();
+}
+
+std::size_t open_face_count() { return open_fonts().size(); }
 
 char32_t cp1252_to_unicode(unsigned char ch) {
     static constexpr char16_t high[32] = {

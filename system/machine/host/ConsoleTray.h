@@ -25,7 +25,7 @@ public:
     int pixels_per_inch() override { return 120; }
 
     Wait prepare_wait() override;
-    void dispatch() override {}
+    void dispatch(bool) override {}
 
     // The name of the program's icon resource with exactly these pixels, "" when none has them.
     static std::string resource_name_of(const machine::TrayPicture& picture);

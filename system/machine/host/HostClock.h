@@ -19,8 +19,9 @@ public:
     };
     virtual ~WaitSource() = default;
     virtual Wait prepare_wait() = 0;
-    // After the wait, for whatever reason it ended: take what has arrived, do what is due.
-    virtual void dispatch() = 0;
+    // After the wait, for whatever reason it ended: take what has arrived, do what is due. readable
+    // is false only when poll() said the fd has nothing, so that a timer's wake-up reads nothing.
+    virtual void dispatch(bool readable) = 0;
 };
 
 class HostClock : public machine::Clock {
@@ -31,10 +32,13 @@ public:
     void wait_until(std::optional<machine::Millis> deadline) override;
 
     void set_source(WaitSource* source) { source_ = source; }
+    // Called before a wait that may sleep, to give back what is cheap to take again.
+    void set_before_sleep(void (*hook)()) { before_sleep_ = hook; }
 
 private:
     std::chrono::steady_clock::time_point start_;
     WaitSource* source_ = nullptr;
+    void (*before_sleep_)() = nullptr;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Installing the host machine.
 #include "system/machine/host/HostMachine.h"
 
+#include "system/machine/fonts/Fonts.h"
 #include "system/machine/host/ConsoleTray.h"
 #include "system/win16/Reset.h"
 
@@ -29,6 +30,7 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
         clock_.set_source(console.get());
         display_ = std::move(console);
     }
+    clock_.set_before_sleep(&machine::fonts::release_faces);
     machine_.disk = &disk_;
     machine_.clock = &clock_;
     machine_.display = display_.get();

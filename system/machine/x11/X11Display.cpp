@@ -193,7 +193,7 @@ host::WaitSource::Wait X11Display::prepare_wait() {
     return w;
 }
 
-void X11Display::dispatch() {
+void X11Display::dispatch(bool readable) {
     Impl& m = *impl_;
     if (!m.check_connection()) return;
     if (m.held) {
@@ -202,7 +202,10 @@ void X11Display::dispatch() {
         m.handle(ev);
         std::free(ev);
     }
-    while (xcb_generic_event_t* ev = xcb_poll_for_event(m.x->c())) {
+    // A wake-up for a timer finds the socket empty: only what replies brought along is looked at,
+    // which saves the read that would fail.
+    auto next = [&] { return readable ? xcb_poll_for_event(m.x->c()) : xcb_poll_for_queued_event(m.x->c()); };
+    while (xcb_generic_event_t* ev = next()) {
         m.handle(ev);
         std::free(ev);
     }

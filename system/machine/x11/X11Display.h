@@ -30,7 +30,7 @@ public:
     void tray_icon_removed(const machine::TrayIconId& icon) override;
 
     Wait prepare_wait() override;
-    void dispatch() override;
+    void dispatch(bool readable) override;
 
     // The connection broke: said once on standard error, and the program was asked to end.
     bool lost() const;
