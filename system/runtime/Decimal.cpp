@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "system/runtime/ExtendedBits.h"
+
 namespace runtime {
 namespace {
 
@@ -85,10 +87,7 @@ DecimalDigits exact_decimal(Extended value) {
     d.negative = std::signbit(value);
     if (!std::isfinite(value) || value == 0) return d;
 
-    int exp2 = 0;
-    const Extended fraction = std::frexp(std::fabs(value), &exp2);
-    std::uint64_t significand = std::uint64_t(std::ldexp(fraction, 64));
-    int shift = exp2 - 64;  // |value| = significand × 2^shift
+    auto [significand, shift] = binary_of(value);  // |value| = significand × 2^shift
     const int zeros = std::countr_zero(significand);
     significand >>= zeros;
     shift += zeros;

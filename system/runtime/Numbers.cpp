@@ -7,6 +7,7 @@
 #include <string>
 
 #include "system/runtime/Decimal.h"
+#include "system/runtime/ExtendedBits.h"
 #include "system/win16/Reset.h"
 
 char DecimalSeparator = '.';
@@ -53,7 +54,7 @@ std::string write_fixed(const DecimalDigits& d, int decimals) {
 
 LongInt Round(Extended value) {
     if (std::isnan(value)) return 0;
-    const Extended r = std::nearbyint(value);
+    const Extended r = runtime::round_to_integer(value);
     if (r >= Extended(INT32_MAX)) return INT32_MAX;
     if (r <= Extended(INT32_MIN)) return INT32_MIN;
     return LongInt(r);

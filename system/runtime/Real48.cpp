@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "system/runtime/ExtendedBits.h"
+
 namespace runtime {
 namespace {
 
@@ -37,13 +39,10 @@ Real48::Real48(Extended value) {
     }
     if (value == 0) return;
 
-    int exp2 = 0;
-    const Extended fraction = std::frexp(std::fabs(value), &exp2);  // [0.5, 1): 1.f * 2^(exp2 - 1)
-    std::uint64_t significand = std::uint64_t(std::ldexp(fraction, 64));  // exact, top bit set
-
+    const auto [significand, power] = binary_of(value);  // 1.f × 2^(power + 63)
     std::uint64_t kept = significand >> 24;
     if ((significand >> 23) & 1) ++kept;
-    int biased = exp2 - 1 + exponent_bias;
+    int biased = power + 63 + exponent_bias;
     if (kept >> 40) {  // the rounding ran past the top bit
         kept >>= 1;
         ++biased;
@@ -62,7 +61,7 @@ Real48::operator Extended() const {
     for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | bytes_[1 + i];
     fraction &= runtime::fraction_mask;
     const Extended magnitude =
-        std::ldexp(Extended((std::uint64_t(1) << 39) | fraction), int(bytes_[0]) - runtime::exponent_bias - 39);
+        runtime::scaled((std::uint64_t(1) << 39) | fraction, int(bytes_[0]) - runtime::exponent_bias - 39);
     return (bytes_[5] & 0x80) ? -magnitude : magnitude;
 }
 

@@ -93,12 +93,15 @@ TEST(Fonts, ReleasedFacesKeepTheirGlyphsAndOpenAgainForNewOnes) {
     fonts::release_faces();
     EXPECT_EQ(fonts::open_face_count(), 0u);
     EXPECT_FALSE(mapped(file));
+    EXPECT_FALSE(fonts::engine_loaded());
+    EXPECT_FALSE(mapped("libfreetype")) << "unloaded until a glyph is to be rendered";
     EXPECT_EQ(&font->glyph('B'), &b);
     EXPECT_EQ(fonts::open_face_count(), 0u) << "a cached glyph needs no face";
     EXPECT_EQ(font->metrics().height, before.height);
 
     const fonts::Glyph& c = font->glyph('C');
     EXPECT_EQ(fonts::open_face_count(), 1u);
+    EXPECT_TRUE(fonts::engine_loaded());
     EXPECT_GT(c.width, 0);
     EXPECT_EQ(c.advance, font->glyph('C').advance);
     fonts::release_faces();

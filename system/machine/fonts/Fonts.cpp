@@ -2,10 +2,7 @@
 #include "system/machine/fonts/Fonts.h"
 
 #include "system/machine/fonts/FontFiles.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
+#include "system/machine/fonts/FontLibraries.h"
 
 #include <array>
 #include <cmath>
@@ -22,16 +19,14 @@ namespace {
 constexpr int default_char_height = 16;  // what a height of 0 asks for
 constexpr int max_ppem = 1000;
 
+FT_Library ft_library = nullptr;  // while a face is open, or until the host goes to sleep
+
 FT_Library library() {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) {
-            std::fputs("brindlow: FreeType does not start\n", stderr);
-            std::exit(1);
-        }
-        return l;
-    }();
-    return lib;
+    if (!ft_library && freetype().FT_Init_FreeType(&ft_library) != 0) {
+        std::fputs("brindlow: FreeType does not start\n", stderr);
+        std::exit(1);
+    }
+    return ft_library;
 }
 
 // Scales font units to whole pixels, rounding halves up as Windows' rasterizer does for metrics.
@@ -55,7 +50,7 @@ struct FaceMetricsUnits {
 FT_Face open_face(bool bold, bool italic) {
     const FaceFile& file = face_for(bold, italic);
     FT_Face face = nullptr;
-    if (FT_New_Face(library(), file.path.c_str(), file.index, &face) != 0) {
+    if (freetype().FT_New_Face(library(), file.path.c_str(), file.index, &face) != 0) {
         std::fprintf(stderr, "brindlow: cannot open font %s\n", file.path.c_str());
         std::exit(1);
     }
@@ -65,8 +60,8 @@ FT_Face open_face(bool bold, bool italic) {
 FaceMetricsUnits read_units(FT_Face face) {
     FaceMetricsUnits u;
     u.upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    auto* os2 = static_cast<TT_OS2*>(freetype().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    auto* hhea = static_cast<TT_HoriHeader*>(freetype().FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     if (os2 && os2->version != 0xFFFF) {
         u.win_ascent = os2->usWinAscent;
         u.win_descent = os2->usWinDescent;
@@ -93,7 +88,7 @@ const FaceMetricsUnits& units_for(bool bold, bool italic) {
     if (!slot) {
         FT_Face face = open_face(bold, italic);
         slot = read_units(face);
-        FT_Done_Face(face);
+        freetype().FT_Done_Face(face);
     }
     return *slot;
 }
@@ -147,7 +142,7 @@ public:
 
     void close() {
         if (!face_) return;
-        FT_Done_Face(face_);
+        freetype().FT_Done_Face(face_);
         face_ = nullptr;
         std::erase(open_fonts(), this);
     }
@@ -156,7 +151,7 @@ private:
     FT_Face face() {
         if (!face_) {
             face_ = open_face(bold_, italic_);
-            FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
+            freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
             open_fonts().push_back(this);
         }
         return face_;
@@ -166,7 +161,7 @@ private:
         Glyph g;
         char32_t code = cp1252_to_unicode(ch);
         FT_Face f = face();
-        if (FT_Load_Char(f, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        if (freetype().FT_Load_Char(f, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
             return g;
         FT_GlyphSlot slot = f->glyph;
         g.advance = int((slot->advance.x + 32) >> 6);
@@ -225,9 +220,13 @@ std::string face_file(bool bold, bool italic) { return face_for(bold, italic).pa
 
 void release_faces() {
     while (!open_fonts().empty()) open_fonts().back()->close();
+    if (ft_library) freetype().FT_Done_FreeType(ft_library);
+    ft_library = nullptr;
+    unload_freetype();
 }
 
 std::size_t open_face_count() { return open_fonts().size(); }
+bool engine_loaded() { return freetype_loaded(); }
 
 char32_t cp1252_to_unicode(unsigned char ch) {
     static constexpr char16_t high[32] = {

@@ -59,10 +59,11 @@ public:
 // all, the program cannot draw text and ends with a message.
 std::shared_ptr<Font> open(const FontRequest& request);
 
-// Closes the face files of every font; their metrics and rendered glyphs stay, and a glyph not yet
-// rendered opens its face again. The host calls it before it sleeps.
+// Closes the face files of every font and unloads FreeType; their metrics and rendered glyphs stay,
+// and a glyph not yet rendered loads it and opens its face again. The host calls it before it sleeps.
 void release_faces();
 std::size_t open_face_count();  // for tests
+bool engine_loaded();            // for tests: FreeType is in memory
 
 // The file of the face in use (regular or bold), for diagnostics and tests.
 std::string face_file(bool bold, bool italic);

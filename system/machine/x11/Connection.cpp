@@ -87,11 +87,11 @@ int Connection::pixels_per_inch() const {
         at = end + 1;
         if (line.rfind("Xft.dpi:", 0) != 0) continue;
         double dpi = std::atof(line.c_str() + 8);
-        if (dpi >= 24 && dpi <= 1000) return int(std::lround(dpi));
+        if (dpi >= 24 && dpi <= 1000) return int(dpi + 0.5);
     }
     if (screen_->width_in_millimeters > 0) {
         double dpi = screen_->width_in_pixels * 25.4 / screen_->width_in_millimeters;
-        if (dpi >= 24 && dpi <= 1000) return int(std::lround(dpi));
+        if (dpi >= 24 && dpi <= 1000) return int(dpi + 0.5);
     }
     return 96;
 }

@@ -30,7 +30,7 @@ Tooltip::~Tooltip() {
 void Tooltip::render() {
     // The desktop's tips use 8-point text, at the screen's resolution.
     int ppi = x_.pixels_per_inch();
-    auto font = machine::fonts::open({-int(std::lround(8.0 * ppi / 72.0)), 400, false, "MS Sans Serif"});
+    auto font = machine::fonts::open({-int(8.0 * ppi / 72.0 + 0.5), 400, false, "MS Sans Serif"});
     const machine::fonts::Metrics& m = font->metrics();
     int text_width = font->text_width(text_);
     width_ = text_width + 2 * (Padding + 1);

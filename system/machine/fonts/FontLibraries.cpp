@@ -1,0 +1,82 @@
+// Loading and unloading FreeType and fontconfig by their sonames.
+#include "system/machine/fonts/FontLibraries.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace machine::fonts {
+namespace {
+
+// The sonames are the libraries' ABI versions, the same since FreeType 2.0 and fontconfig 2.0.
+constexpr const char* FreeTypeSoname = "libfreetype.so.6";
+constexpr const char* FontconfigSoname = "libfontconfig.so.1";
+
+template <typename Calls>
+struct Loaded {
+    void* handle = nullptr;
+    Calls calls;
+};
+
+Loaded<FreeTypeCalls> freetype_library;
+Loaded<FontconfigCalls> fontconfig_library;
+
+[[noreturn]] void cannot_load(const char* soname, const char* why) {
+    std::fprintf(stderr, "brindlow: cannot load %s (%s); install libfreetype6 and libfontconfig1\n", soname, why);
+    std::exit(1);
+}
+
+void* open_library(const char* soname) {
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) cannot_load(soname, dlerror());
+    return handle;
+}
+
+template <typename Fn>
+void bind(void* handle, const char* soname, const char* name, Fn& slot) {
+    void* address = dlsym(handle, name);
+    if (!address) cannot_load(soname, name);
+    slot = reinterpret_cast<Fn>(address);
+}
+
+template <typename Calls>
+void close_library(Loaded<Calls>& library) {
+    if (!library.handle) return;
+    dlclose(library.handle);
+    library = {};
+}
+
+}  // namespace
+
+#define BRINDLOW_BIND(name) bind(handle, soname, #name, calls.name);
+
+const FreeTypeCalls& freetype() {
+    if (!freetype_library.handle) {
+        const char* soname = FreeTypeSoname;
+        void* handle = open_library(soname);
+        FreeTypeCalls& calls = freetype_library.calls;
+        BRINDLOW_FREETYPE_CALLS(BRINDLOW_BIND)
+        freetype_library.handle = handle;
+    }
+    return freetype_library.calls;
+}
+
+const FontconfigCalls& fontconfig() {
+    if (!fontconfig_library.handle) {
+        const char* soname = FontconfigSoname;
+        void* handle = open_library(soname);
+        FontconfigCalls& calls = fontconfig_library.calls;
+        BRINDLOW_FONTCONFIG_CALLS(BRINDLOW_BIND)
+        fontconfig_library.handle = handle;
+    }
+    return fontconfig_library.calls;
+}
+
+#undef BRINDLOW_BIND
+
+void unload_freetype() { close_library(freetype_library); }
+void unload_fontconfig() { close_library(fontconfig_library); }
+bool freetype_loaded() { return freetype_library.handle != nullptr; }
+
+}  // namespace machine::fonts

@@ -1,0 +1,61 @@
+// FreeType and fontconfig, loaded while text is being rendered and unloaded when the program goes idle.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <fontconfig/fontconfig.h>
+
+// The program sits in the tray for hours without drawing a letter; linked in, the two libraries and
+// theirs (expat, libpng, zlib, brotli) would keep well over a megabyte of their pages resident for
+// all that time. Their calls go through these tables instead.
+namespace machine::fonts {
+
+#define BRINDLOW_FREETYPE_CALLS(X) \
+    X(FT_Init_FreeType)            \
+    X(FT_Done_FreeType)            \
+    X(FT_New_Face)                 \
+    X(FT_Done_Face)                \
+    X(FT_Set_Pixel_Sizes)          \
+    X(FT_Load_Char)                \
+    X(FT_Get_Sfnt_Table)
+
+#define BRINDLOW_FONTCONFIG_CALLS(X) \
+    X(FcPatternCreate)               \
+    X(FcPatternDestroy)              \
+    X(FcPatternAddString)            \
+    X(FcPatternAddInteger)           \
+    X(FcPatternAddBool)              \
+    X(FcPatternGetString)            \
+    X(FcPatternGetInteger)           \
+    X(FcConfigSubstitute)            \
+    X(FcDefaultSubstitute)           \
+    X(FcFontMatch)                   \
+    X(FcStrCmpIgnoreCase)            \
+    X(FcFini)
+
+#define BRINDLOW_FONT_CALL_MEMBER(name) decltype(&::name) name = nullptr;
+
+struct FreeTypeCalls {
+    BRINDLOW_FREETYPE_CALLS(BRINDLOW_FONT_CALL_MEMBER)
+};
+
+struct FontconfigCalls {
+    BRINDLOW_FONTCONFIG_CALLS(BRINDLOW_FONT_CALL_MEMBER)
+};
+
+#undef BRINDLOW_FONT_CALL_MEMBER
+
+// Loaded at the first call after an unload; a library that cannot be loaded ends the program with
+// a message, as a missing font does.
+const FreeTypeCalls& freetype();
+const FontconfigCalls& fontconfig();
+
+// Only once every object made through the library has been handed back to it.
+void unload_freetype();
+void unload_fontconfig();
+
+bool freetype_loaded();  // for tests
+
+}  // namespace machine::fonts
