@@ -42,6 +42,17 @@ machine::MouseButton button_of(xcb_button_t b) {
 struct X11Display::Impl {
     std::unique_ptr<Connection> x;
     std::unique_ptr<Keyboard> keyboard;
+    bool keyboard_asked = false;
+
+    // Made at the first key that reaches a window of ours: an icon in the tray may go all day
+    // without one, and the keymap is a few round trips and a few hundred kilobytes.
+    Keyboard* keys() {
+        if (!keyboard_asked) {
+            keyboard_asked = true;
+            keyboard = Keyboard::create(*x);
+        }
+        return keyboard.get();
+    }
     std::unique_ptr<Tooltip> tooltip;
     std::unique_ptr<TopWindows> windows;
     std::unique_ptr<TrayArea> tray;
@@ -82,9 +93,9 @@ struct X11Display::Impl {
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE: {
             auto* e = reinterpret_cast<const xcb_key_press_event_t*>(ev);
-            if (!keyboard || !windows->owns(e->event)) return;
+            if (!windows->owns(e->event)) return;
             x->note_time(e->time);
-            keyboard->deliver(e->detail, (ev->response_type & 0x7F) == XCB_KEY_PRESS);
+            if (Keyboard* k = keys()) k->deliver(e->detail, (ev->response_type & 0x7F) == XCB_KEY_PRESS);
             return;
         }
         case XCB_FOCUS_OUT: {
@@ -114,7 +125,6 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string* why)
     if (!impl->x) return nullptr;
     Connection& x = *impl->x;
     impl->ppi = x.pixels_per_inch();
-    impl->keyboard = Keyboard::create(x);
     impl->tooltip = std::make_unique<Tooltip>(x);
     impl->windows = std::make_unique<TopWindows>(x);
     impl->tray = std::make_unique<TrayArea>(x, *impl->tooltip, clock_now);
