@@ -218,11 +218,13 @@ std::shared_ptr<Font> open(const FontRequest& request) {
 
 std::string face_file(bool bold, bool italic) { return face_for(bold, italic).path; }
 
-void release_faces() {
+bool release_faces() {
+    if (!ft_library) return false;
     while (!open_fonts().empty()) open_fonts().back()->close();
-    if (ft_library) freetype().FT_Done_FreeType(ft_library);
+    freetype().FT_Done_FreeType(ft_library);
     ft_library = nullptr;
     unload_freetype();
+    return true;
 }
 
 std::size_t open_face_count() { return open_fonts().size(); }

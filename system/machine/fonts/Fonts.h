@@ -61,7 +61,8 @@ std::shared_ptr<Font> open(const FontRequest& request);
 
 // Closes the face files of every font and unloads FreeType; their metrics and rendered glyphs stay,
 // and a glyph not yet rendered loads it and opens its face again. The host calls it before it sleeps.
-void release_faces();
+// True when there was anything to let go.
+bool release_faces();
 std::size_t open_face_count();  // for tests
 bool engine_loaded();            // for tests: FreeType is in memory
 

@@ -1,6 +1,8 @@
 // Installing the host machine.
 #include "system/machine/host/HostMachine.h"
 
+#include <malloc.h>
+
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/host/ConsoleTray.h"
 #include "system/win16/Reset.h"
@@ -30,7 +32,11 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
         clock_.set_source(console.get());
         display_ = std::move(console);
     }
-    clock_.set_before_sleep(&machine::fonts::release_faces);
+    // After a burst of text (start-up, a window shown, a tip), the font engine goes and the heap
+    // gives back the pages its work left free.
+    clock_.set_before_sleep([] {
+        if (machine::fonts::release_faces()) malloc_trim(0);
+    });
     machine_.disk = &disk_;
     machine_.clock = &clock_;
     machine_.display = display_.get();
