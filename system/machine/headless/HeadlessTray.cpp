@@ -17,8 +17,17 @@ std::string key_text(const machine::TrayIconId& icon) {
 }
 
 std::string info_text(const machine::TrayIconInfo& info) {
-    std::string text = " \"" + info.tip + "\"";
-    if (info.has_picture) text += " " + std::to_string(info.picture.width) + "x" + std::to_string(info.picture.height);
+    // Appended piece by piece: gcc 12 at -O3 takes the temporaries of "a" + b + "c" for an
+    // overlapping copy (-Wrestrict).
+    std::string text = " \"";
+    text += info.tip;
+    text += '"';
+    if (info.has_picture) {
+        text += ' ';
+        text += std::to_string(info.picture.width);
+        text += 'x';
+        text += std::to_string(info.picture.height);
+    }
     return text;
 }
 
@@ -37,8 +46,11 @@ std::string describe(const machine::TrayCall& call) {
     static const char* const names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
     std::string text = "Shell_NotifyIcon ";
     text += call.message < 3 ? names[call.message] : std::to_string(call.message);
-    text += " " + std::to_string(call.record.size()) + " bytes -> ";
-    return text + (call.result ? "TRUE" : "FALSE");
+    text += ' ';
+    text += std::to_string(call.record.size());
+    text += " bytes -> ";
+    text += call.result ? "TRUE" : "FALSE";
+    return text;
 }
 
 void HeadlessTray::tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
