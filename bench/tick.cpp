@@ -16,6 +16,7 @@
 #include "app/Unit3.h"
 #include "controls/W95Meter.h"
 #include "system/classlib/Application.h"
+#include "system/machine/fonts/Fonts.h"
 #include "system/machine/headless/HeadlessMachine.h"
 #include "system/machine/host/HostDisk.h"
 #include "system/runtime/Numbers.h"
@@ -297,6 +298,33 @@ void BM_NotifyModifyThroughBridge(benchmark::State& state) {
     GlobalFree(block);
 }
 BENCHMARK(BM_NotifyModifyThroughBridge);
+
+// What the idle program pays for not keeping the font engine: after the host has let it go, the
+// first glyph not yet rendered loads FreeType, opens the face and renders. Each iteration takes
+// a size not drawn before, so that the glyph is never in a cache.
+void BM_GlyphAfterFontEngineUnloaded(benchmark::State& state) {
+    int size = 8;
+    for (auto _ : state) {
+        machine::fonts::release_faces();
+        auto font = machine::fonts::open({-size, 400, false, "MS Sans Serif"});
+        benchmark::DoNotOptimize(font->glyph('A').advance);
+        size = size < 900 ? size + 1 : 8;
+    }
+    machine::fonts::release_faces();
+}
+BENCHMARK(BM_GlyphAfterFontEngineUnloaded)->Iterations(800);
+
+// The same glyph with the engine loaded and the face open: the difference is the unloading's cost.
+void BM_GlyphEngineLoaded(benchmark::State& state) {
+    int size = 8;
+    for (auto _ : state) {
+        auto font = machine::fonts::open({-size, 400, false, "MS Sans Serif"});
+        benchmark::DoNotOptimize(font->glyph('B').advance);
+        size = size < 900 ? size + 1 : 8;
+    }
+    machine::fonts::release_faces();
+}
+BENCHMARK(BM_GlyphEngineLoaded)->Iterations(800);
 
 }  // namespace
 
