@@ -47,30 +47,31 @@ void close_library(Loaded<Calls>& library) {
     library = {};
 }
 
+// Loads the library at the first call after an unload, binding every entry point or none.
+template <typename Calls, typename BindAll>
+const Calls& loaded(Loaded<Calls>& library, const char* soname, BindAll bind_all) {
+    if (!library.handle) {
+        void* handle = open_library(soname);
+        bind_all(handle, soname, library.calls);
+        library.handle = handle;
+    }
+    return library.calls;
+}
+
 }  // namespace
 
 #define BRINDLOW_BIND(name) bind(handle, soname, #name, calls.name);
 
 const FreeTypeCalls& freetype() {
-    if (!freetype_library.handle) {
-        const char* soname = FreeTypeSoname;
-        void* handle = open_library(soname);
-        FreeTypeCalls& calls = freetype_library.calls;
+    return loaded(freetype_library, FreeTypeSoname, [](void* handle, const char* soname, FreeTypeCalls& calls) {
         BRINDLOW_FREETYPE_CALLS(BRINDLOW_BIND)
-        freetype_library.handle = handle;
-    }
-    return freetype_library.calls;
+    });
 }
 
 const FontconfigCalls& fontconfig() {
-    if (!fontconfig_library.handle) {
-        const char* soname = FontconfigSoname;
-        void* handle = open_library(soname);
-        FontconfigCalls& calls = fontconfig_library.calls;
+    return loaded(fontconfig_library, FontconfigSoname, [](void* handle, const char* soname, FontconfigCalls& calls) {
         BRINDLOW_FONTCONFIG_CALLS(BRINDLOW_BIND)
-        fontconfig_library.handle = handle;
-    }
-    return fontconfig_library.calls;
+    });
 }
 
 #undef BRINDLOW_BIND
