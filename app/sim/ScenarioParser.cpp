@@ -95,7 +95,11 @@ public:
     }
     bool more() const { return at_ < tokens_.size(); }
     void keyword(std::string_view word) {
-        const Token& t = next("\"" + std::string(word) + "\"");
+        // Appended piece by piece: gcc 12 at -O3 warns of an overlapping copy in a + b + c.
+        std::string what = "\"";
+        what += word;
+        what += '"';
+        const Token& t = next(what);
         if (t.quoted || lower(t.text) != word)
             throw Failure{command_ + ": expected \"" + std::string(word) + "\", not \"" + t.text + "\""};
     }
@@ -389,19 +393,27 @@ std::variant<Scenario, ParseError> parse_scenario(std::string_view text, const s
 
 std::optional<std::string> check_output_path(std::string_view path) {
     if (path.empty()) return "the file name is empty";
+    // The quoted path, then what is wrong with it.
+    auto problem = [path](std::string_view what) {
+        std::string message = "\"";
+        message += path;
+        message += '"';
+        message += what;
+        return message;
+    };
     if (path.front() == '/' || path.front() == '\\' || (path.size() > 1 && path[1] == ':'))
-        return "\"" + std::string(path) + "\" is absolute; name a file inside the output folder";
+        return problem(" is absolute; name a file inside the output folder");
     std::string_view rest = path;
     while (!rest.empty()) {
         std::size_t sep = rest.find_first_of("/\\");
         std::string_view part = rest.substr(0, sep);
-        if (part == "..") return "\"" + std::string(path) + "\" leaves the output folder";
-        if (part.empty() || part == ".") return "\"" + std::string(path) + "\" has an empty or \".\" part";
+        if (part == "..") return problem(" leaves the output folder");
+        if (part.empty() || part == ".") return problem(" has an empty or \".\" part");
         if (sep == std::string_view::npos) break;
         rest.remove_prefix(sep + 1);
-        if (rest.empty()) return "\"" + std::string(path) + "\" names a folder";
+        if (rest.empty()) return problem(" names a folder");
     }
-    if (path.find('\\') != std::string_view::npos) return "\"" + std::string(path) + "\": use / between folders";
+    if (path.find('\\') != std::string_view::npos) return problem(": use / between folders");
     return std::nullopt;
 }
 

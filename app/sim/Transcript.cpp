@@ -71,13 +71,22 @@ std::string box_style_text(unsigned style) {
     std::string out;
     unsigned type = style & MB_TYPEMASK, icon = (style & MB_ICONMASK) >> 4, def = (style & MB_DEFMASK) >> 8;
     unsigned mode = style & MB_MODEMASK;
-    out = type < 6 ? types[type] : "type " + std::to_string(type);
+    // Appended piece by piece: gcc 12 at -O3 warns of an overlapping copy in a + b + c.
+    if (type < 6) {
+        out = types[type];
+    } else {
+        out = "type ";
+        out += std::to_string(type);
+    }
     if (icon) out += std::string("|") + (icon < 5 ? icons[icon] : ("icon " + std::to_string(icon)).c_str());
     if (def) out += "|MB_DEFBUTTON" + std::to_string(def + 1);
     if (mode == MB_SYSTEMMODAL) out += "|MB_SYSTEMMODAL";
     if (mode == MB_TASKMODAL) out += "|MB_TASKMODAL";
     unsigned rest = style & ~unsigned(MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK | MB_MODEMASK);
-    if (rest) out += "|" + hex4(rest);
+    if (rest) {
+        out += '|';
+        out += hex4(rest);
+    }
     return out;
 }
 
@@ -133,7 +142,9 @@ std::string describe_tray_call(const machine::TrayCall& call, const IconNames& i
         for (std::size_t i = win16::NotifyTipOffset; i < r.size() && r[i] != 0; ++i) tip += char(r[i]);
         out += " tip " + quoted(tip);
     }
-    return out + " -> " + (call.result ? "TRUE" : "FALSE");
+    out += " -> ";
+    out += call.result ? "TRUE" : "FALSE";
+    return out;
 }
 
 std::string RecordingDisplay::window_name(machine::WindowId id, const machine::WindowState& state) const {

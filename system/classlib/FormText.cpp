@@ -51,7 +51,10 @@ int hex_value(char c) {
 std::string shown(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u > 32 && u < 127) return std::string("'") + c + "'";
-    return "#" + std::to_string(u);
+    // Appended piece by piece: gcc 12 at -O3 warns of an overlapping copy in a + b.
+    std::string code = "#";
+    code += std::to_string(u);
+    return code;
 }
 
 std::string describe(const Token& t) {

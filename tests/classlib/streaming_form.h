@@ -171,7 +171,9 @@ inline std::string hex_block(const std::vector<Byte>& bytes) {
 
 // A stored bitmap: the file's length as 32-bit little-endian, then the file.
 inline std::vector<Byte> with_length(const std::vector<Byte>& file) {
+    // Reserved at once: gcc 12 at -O3 warns of an overread when the vector grows in between.
     std::vector<Byte> data;
+    data.reserve(4 + file.size());
     for (int i = 0; i < 4; ++i) data.push_back(Byte(file.size() >> (8 * i)));
     data.insert(data.end(), file.begin(), file.end());
     return data;

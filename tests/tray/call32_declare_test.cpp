@@ -90,7 +90,8 @@ TEST_P(Call32Masks, LetterKOfLLandsInBitLMinusK) {
 INSTANTIATE_TEST_SUITE_P(Templates, Call32Masks,
                          ::testing::Values(MaskCase{"ip", 1, 0, 2}, MaskCase{"pwi", 4, 2, 3},
                                            MaskCase{"", 0, 0, 0}, MaskCase{"wwww", 0, 15, 4},
-                                           MaskCase{"p" + std::string(31, 'i'), 0x80000000, 0, 32},
+                                           // Appended: gcc 12 at -O3 warns of an overlapping copy in "p" + s.
+                                           MaskCase{std::string("p").append(31, 'i'), 0x80000000, 0, 32},
                                            MaskCase{std::string(31, 'i') + "w", 0, 1, 32}));
 
 struct FailCase {
