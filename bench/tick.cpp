@@ -300,30 +300,22 @@ void BM_NotifyModifyThroughBridge(benchmark::State& state) {
 BENCHMARK(BM_NotifyModifyThroughBridge);
 
 // What the idle program pays for not keeping the font engine: after the host has let it go, the
-// first glyph not yet rendered loads FreeType, opens the face and renders. Each iteration takes
-// a size not drawn before, so that the glyph is never in a cache.
-void BM_GlyphAfterFontEngineUnloaded(benchmark::State& state) {
+// first glyph not yet rendered loads FreeType, opens the face and renders; beside it the same
+// with FreeType loaded. Each iteration takes a size not drawn before and each benchmark a letter
+// of its own, so that the glyph is never in a cache.
+void glyph_of_a_new_size(benchmark::State& state, bool engine_unloaded, unsigned char letter) {
     int size = 8;
     for (auto _ : state) {
-        machine::fonts::release_faces();
+        if (engine_unloaded) machine::fonts::release_faces();
         auto font = machine::fonts::open({-size, 400, false, "MS Sans Serif"});
-        benchmark::DoNotOptimize(font->glyph('A').advance);
+        benchmark::DoNotOptimize(font->glyph(letter).advance);
         size = size < 900 ? size + 1 : 8;
     }
     machine::fonts::release_faces();
 }
+void BM_GlyphAfterFontEngineUnloaded(benchmark::State& state) { glyph_of_a_new_size(state, true, 'A'); }
+void BM_GlyphEngineLoaded(benchmark::State& state) { glyph_of_a_new_size(state, false, 'B'); }
 BENCHMARK(BM_GlyphAfterFontEngineUnloaded)->Iterations(800);
-
-// The same glyph with the engine loaded and the face open: the difference is the unloading's cost.
-void BM_GlyphEngineLoaded(benchmark::State& state) {
-    int size = 8;
-    for (auto _ : state) {
-        auto font = machine::fonts::open({-size, 400, false, "MS Sans Serif"});
-        benchmark::DoNotOptimize(font->glyph('B').advance);
-        size = size < 900 ? size + 1 : 8;
-    }
-    machine::fonts::release_faces();
-}
 BENCHMARK(BM_GlyphEngineLoaded)->Iterations(800);
 
 }  // namespace

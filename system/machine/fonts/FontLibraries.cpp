@@ -78,6 +78,5 @@ const FontconfigCalls& fontconfig() {
 
 void unload_freetype() { close_library(freetype_library); }
 void unload_fontconfig() { close_library(fontconfig_library); }
-bool freetype_loaded() { return freetype_library.handle != nullptr; }
 
 }  // namespace machine::fonts

@@ -56,6 +56,4 @@ const FontconfigCalls& fontconfig();
 void unload_freetype();
 void unload_fontconfig();
 
-bool freetype_loaded();  // for tests
-
 }  // namespace machine::fonts

@@ -4,6 +4,7 @@
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <map>
 #include <optional>
 #include <tuple>
-#include <vector>
 
 namespace machine::fonts {
 namespace {
@@ -97,14 +97,6 @@ int cell_height(const FaceMetricsUnits& u, int ppem) {
     return scale(u.win_ascent, ppem, u.upem) + scale(u.win_descent, ppem, u.upem);
 }
 
-class FreeTypeFont;
-// The fonts whose face is open, so that the host can close them all before it sleeps.
-std::vector<FreeTypeFont*>& open_fonts() {
-    // Never destroyed: the cache of fonts, made earlier, is destroyed later and its fonts leave this.
-    static auto* fonts = new std::vector<FreeTypeFont*>;
-    return *fonts;
-}
-
 // The metrics come from the design units alone; the face itself is opened only to render a glyph
 // not yet cached, and stays open until release_faces() (a mapped font file is half a megabyte of
 // resident memory that an idle program has no use for).
@@ -140,11 +132,11 @@ public:
         return *slot;
     }
 
+    bool face_open() const { return face_ != nullptr; }
     void close() {
         if (!face_) return;
         freetype().FT_Done_Face(face_);
         face_ = nullptr;
-        std::erase(open_fonts(), this);
     }
 
 private:
@@ -152,7 +144,6 @@ private:
         if (!face_) {
             face_ = open_face(bold_, italic_);
             freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
-            open_fonts().push_back(this);
         }
         return face_;
     }
@@ -187,6 +178,14 @@ private:
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;  // a font draws a few dozen of them
 };
 
+// Every font made, kept for the life of the program: equal requests share one, and releasing the
+// faces goes through all of them.
+using FontKey = std::tuple<bool, bool, int>;  // bold, italic, ppem
+std::map<FontKey, std::shared_ptr<FreeTypeFont>>& fonts() {
+    static std::map<FontKey, std::shared_ptr<FreeTypeFont>> cache;
+    return cache;
+}
+
 }  // namespace
 
 int Font::text_width(std::string_view text) {
@@ -209,9 +208,7 @@ int ppem_for_height(int height, bool bold, bool italic) {
 std::shared_ptr<Font> open(const FontRequest& request) {
     bool bold = request.weight >= 600;
     int ppem = ppem_for_height(request.height, bold, request.italic);
-    using Key = std::tuple<bool, bool, int>;
-    static std::map<Key, std::shared_ptr<Font>> cache;
-    std::shared_ptr<Font>& slot = cache[Key{bold, request.italic, ppem}];
+    std::shared_ptr<FreeTypeFont>& slot = fonts()[FontKey{bold, request.italic, ppem}];
     if (!slot) slot = std::make_shared<FreeTypeFont>(bold, request.italic, ppem);
     return slot;
 }
@@ -220,15 +217,19 @@ std::string face_file(bool bold, bool italic) { return face_for(bold, italic).pa
 
 bool release_faces() {
     if (!ft_library) return false;
-    while (!open_fonts().empty()) open_fonts().back()->close();
+    for (auto& [key, font] : fonts()) font->close();
     freetype().FT_Done_FreeType(ft_library);
     ft_library = nullptr;
     unload_freetype();
     return true;
 }
 
-std::size_t open_face_count() { return open_fonts().size(); }
-bool engine_loaded() { return freetype_loaded(); }
+std::size_t open_face_count() {
+    return std::size_t(std::count_if(fonts().begin(), fonts().end(), [](const auto& f) { return f.second->face_open(); }));
+}
+
+// FreeType is loaded only through library() and unloaded only with ft_library.
+bool engine_loaded() { return ft_library != nullptr; }
 
 char32_t cp1252_to_unicode(unsigned char ch) {
     static constexpr char16_t high[32] = {
