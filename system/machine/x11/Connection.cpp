@@ -4,7 +4,6 @@
 #include <xcb/xcb_atom.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 

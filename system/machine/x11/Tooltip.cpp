@@ -2,7 +2,6 @@
 #include "system/machine/x11/Tooltip.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/x11/Connection.h"
