@@ -7,7 +7,7 @@
 
 namespace {
 
-class PipeSource : public host::WaitSource {
+class PipeSource : public machine::WaitSource {
 public:
     PipeSource() { EXPECT_EQ(pipe(fds), 0); }
     ~PipeSource() override {
@@ -60,7 +60,7 @@ TEST(HostClock, APassedDeadlineDoesNotWait) {
 TEST(HostClock, AReadySourceEndsTheWaitAndIsDispatched) {
     host::HostClock clock;
     PipeSource source;
-    clock.set_source(&source);
+    clock.add_source(&source);
     source.poke();
     machine::Millis start = clock.now();
     clock.wait_until(std::nullopt);  // no timer: only the source can end it
@@ -74,7 +74,7 @@ TEST(HostClock, AReadySourceEndsTheWaitAndIsDispatched) {
 TEST(HostClock, TheSourcesOwnDeadlineEndsTheWait) {
     host::HostClock clock;
     PipeSource source;
-    clock.set_source(&source);
+    clock.add_source(&source);
     source.own_deadline = clock.now() + 60;
     machine::Millis start = clock.now();
     clock.wait_until(start + 100000);

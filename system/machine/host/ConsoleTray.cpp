@@ -142,7 +142,7 @@ std::optional<int> ConsoleTray::message_box_opened(const machine::MessageBoxInfo
     return answer;
 }
 
-WaitSource::Wait ConsoleTray::prepare_wait() {
+machine::WaitSource::Wait ConsoleTray::prepare_wait() {
     say_notice();
     return {};
 }

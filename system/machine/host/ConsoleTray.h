@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "system/machine/Display.h"
-#include "system/machine/host/HostClock.h"
+#include "system/machine/Wait.h"
 
 namespace host {
 
-class ConsoleTray : public machine::Display, public WaitSource {
+class ConsoleTray : public machine::Display, public machine::WaitSource {
 public:
     // notice is said once on standard error when the program first waits or shows something;
     // out receives the lines (standard output in the program).

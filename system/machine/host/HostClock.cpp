@@ -15,12 +15,35 @@ machine::Millis HostClock::now() {
     return machine::Millis(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+void HostClock::add_source(machine::WaitSource* source) {
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void HostClock::remove_source(machine::WaitSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
 void HostClock::wait_until(std::optional<machine::Millis> deadline) {
-    WaitSource::Wait wait;
-    if (source_) wait = source_->prepare_wait();
-    if (wait.deadline && (!deadline || *wait.deadline < *deadline)) deadline = wait.deadline;
-    bool readable = true;
-    if (!wait.ready) {
+    // Few sources (the display, perhaps a bus and the signals): a small fixed array keeps the wait
+    // free of allocation.
+    constexpr std::size_t most = 8;
+    pollfd fds[most];
+    int slot[most];  // each source's place in fds, -1 for none
+    std::size_t count = std::min(sources_.size(), most);
+    nfds_t watched = 0;
+    bool ready = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        machine::WaitSource::Wait wait = sources_[i]->prepare_wait();
+        if (wait.deadline && (!deadline || *wait.deadline < *deadline)) deadline = wait.deadline;
+        ready = ready || wait.ready;
+        slot[i] = -1;
+        if (wait.fd >= 0) {
+            slot[i] = int(watched);
+            fds[watched++] = pollfd{wait.fd, POLLIN, 0};
+        }
+    }
+    bool polled = false;
+    if (!ready) {
         // now() is truncated, so a timeout of (deadline - now) never ends the wait early.
         int timeout = -1;
         if (deadline) {
@@ -28,12 +51,14 @@ void HostClock::wait_until(std::optional<machine::Millis> deadline) {
             timeout = *deadline <= t ? 0 : int(std::min<machine::Millis>(*deadline - t, INT_MAX));
         }
         if (timeout != 0 && before_sleep_) before_sleep_();
-        pollfd fds{wait.fd, POLLIN, 0};
         // An interrupted wait simply returns: the core looks at its queue and calls again.
-        if (timeout != 0 && poll(wait.fd >= 0 ? &fds : nullptr, wait.fd >= 0 ? 1 : 0, timeout) == 0)
-            readable = false;
+        if (timeout != 0) polled = poll(watched ? fds : nullptr, watched, timeout) >= 0;
     }
-    if (source_) source_->dispatch(readable);
+    for (std::size_t i = 0; i < count && i < sources_.size(); ++i) {
+        // Without a completed poll nothing is known of the descriptor: let the source look.
+        bool readable = !polled || slot[i] < 0 || (fds[slot[i]].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        sources_[i]->dispatch(readable);
+    }
 }
 
 }  // namespace host

@@ -20,7 +20,7 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
 #ifdef BRINDLOW_HAVE_X11
     if (auto desktop = x11::X11Display::open(nullptr, &why)) {
         desktop_ = desktop.get();
-        clock_.set_source(desktop_);
+        clock_.add_source(desktop_);
         display_ = std::move(desktop);
     }
 #else
@@ -29,7 +29,7 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
     if (!display_) {
         auto console = std::make_unique<ConsoleTray>("brindlow: no X display (" + why +
                                                      "); the tray icon is shown on standard output");
-        clock_.set_source(console.get());
+        clock_.add_source(console.get());
         display_ = std::move(console);
     }
     // After a burst of text (start-up, a window shown, a tip), the font engine goes and the heap

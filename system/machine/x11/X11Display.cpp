@@ -184,7 +184,7 @@ void X11Display::tray_icon_removed(const machine::TrayIconId& icon) {
     if (impl_->check_connection()) impl_->tray->removed(icon);
 }
 
-host::WaitSource::Wait X11Display::prepare_wait() {
+machine::WaitSource::Wait X11Display::prepare_wait() {
     Impl& m = *impl_;
     if (!m.check_connection()) return {};
     bool grab_pending = m.windows->mirror_capture();

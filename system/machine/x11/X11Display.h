@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "system/machine/Display.h"
-#include "system/machine/host/HostClock.h"
+#include "system/machine/Wait.h"
 
 namespace x11 {
 
-class X11Display : public machine::Display, public host::WaitSource {
+class X11Display : public machine::Display, public machine::WaitSource {
 public:
     // Null when no display can be reached (name null: $DISPLAY); why then says why.
     static std::unique_ptr<X11Display> open(const char* name, std::string* why);
