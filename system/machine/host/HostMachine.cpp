@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include "system/machine/Trace.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/host/ConsoleTray.h"
 #include "system/win16/Reset.h"
@@ -16,6 +17,7 @@ namespace host {
 HostMachine::HostMachine() : HostMachine(disk_setup_from_environment()) {}
 
 HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
+    machine::set_trace_topics_from_environment();
     std::string why;
 #ifdef BRINDLOW_HAVE_X11
     if (auto desktop = x11::X11Display::open(nullptr, &why)) {
