@@ -1,6 +1,7 @@
 // The tray icon's mouse: the information window with fresh figures, the menu at the cursor, the ways to end, and hiding the window again.
 #include "system/classlib/Menus.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/MousePrinters.h"
 
 namespace program_test {
 namespace {

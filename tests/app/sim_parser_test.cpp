@@ -1,6 +1,8 @@
 // Reading scenario files: each command's arguments, set-up blocks, and a table of lines that must be refused with their place.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
 #include <string_view>
@@ -114,6 +116,7 @@ struct BadCase {
     std::string_view text;
     int line;
     const char* message;  // part of the message
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SimParserBadLine : public ::testing::TestWithParam<BadCase> {};

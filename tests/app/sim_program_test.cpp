@@ -39,14 +39,12 @@ class SimProgram : public ::testing::TestWithParam<std::string> {};
 // BRINDLOW_UPDATE_EXPECTED=1 writes each transcript over its .expected file instead, for a
 // change of the program whose new transcript has been read through.
 TEST_P(SimProgram, TranscriptIsTheExpectedOne) {
-#ifndef BRINDLOW_SIM_EXE
-    GTEST_SKIP() << "brindlow-sim is built once the program's entry (app/Program.cpp) exists";
-#else
     const fs::path scn = scenario_dir / (GetParam() + ".scn");
     const fs::path expected_file = scenario_dir / (GetParam() + ".expected");
-    const fs::path work = fs::temp_directory_path() / ("brindlow-sim-" + GetParam());
-    fs::remove_all(work);
-    fs::create_directories(work);
+    // A folder of this run's own: two builds' suites may run at once on one machine.
+    std::string pattern = (fs::temp_directory_path() / ("brindlow-sim-" + GetParam() + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    const fs::path work = pattern;
     const fs::path out = work / "transcript.txt", err = work / "errors.txt";
     const std::string command = std::string("\"") + BRINDLOW_SIM_EXE + "\" \"" + scn.string() + "\" --out \"" +
                                 (work / "snapshots").string() + "\" > \"" + out.string() + "\" 2> \"" +
@@ -63,7 +61,6 @@ TEST_P(SimProgram, TranscriptIsTheExpectedOne) {
         EXPECT_TRUE(diff.empty()) << GetParam() << ".scn:\n" << diff;
     }
     fs::remove_all(work);
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimProgram, ::testing::ValuesIn(scenario_names()),

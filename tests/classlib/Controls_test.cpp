@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "system/classlib/Controls.h"
@@ -187,20 +189,41 @@ TEST_F(Controls, AlignedChildrenShareTheClientArea) {
     EXPECT_EQ(client->BoundsRect(), Rect(6, 8, 80, 50));
 }
 
+// The windows that received WM_DESTROY, in order, seen through a window procedure put in front of
+// each control's own (a virtual WndProc no longer reaches a derived class while it is destroyed).
+struct DestroyOrder {
+    static inline std::vector<std::pair<HWND, WNDPROC>> before;
+    static inline std::vector<HWND> destroyed;
+    static LRESULT proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_DESTROY) destroyed.push_back(w);
+        for (const auto& [window, next] : before)
+            if (window == w) return CallWindowProc(next, w, msg, wp, lp);
+        return DefWindowProc(w, msg, wp, lp);
+    }
+    static void watch(HWND w) { before.emplace_back(w, SetWindowProc(w, &proc)); }
+};
+
 TEST_F(Controls, FreeingAParentFreesItsChildrenAndWindowsFirst) {
-    auto* panel = new THost(host);  // owned by host, parented below
-    (void)panel;
-    auto* child = new TWinControl(host);
+    auto* parent = new TWinControl(host);
+    parent->SetBounds(0, 0, 30, 30);
+    parent->SetParent(host);
+    auto* child = new TWinControl(parent);
     child->SetBounds(1, 1, 5, 5);
-    child->SetParent(host);
-    TProbe* p = probe(0, 0, 5, 5);
-    (void)p;
-    HWND child_window = child->Handle();
-    HWND host_window = host->Handle();
-    delete host;
-    host = nullptr;
-    EXPECT_FALSE(IsWindow(child_window));
-    EXPECT_FALSE(IsWindow(host_window));
+    child->SetParent(parent);
+    auto* grandchild = new TWinControl(child);
+    grandchild->SetBounds(0, 0, 2, 2);
+    grandchild->SetParent(child);
+    TProbe* p = new TProbe(parent);
+    p->SetParent(parent);
+    HWND parent_window = parent->Handle(), child_window = child->Handle(), grandchild_window = grandchild->Handle();
+    DestroyOrder::before.clear();
+    DestroyOrder::destroyed.clear();
+    for (HWND w : {parent_window, child_window, grandchild_window}) DestroyOrder::watch(w);
+    delete parent;
+    // Innermost first: no window outlives its parent's, and none is destroyed twice.
+    EXPECT_EQ(DestroyOrder::destroyed, (std::vector<HWND>{grandchild_window, child_window, parent_window}));
+    for (HWND w : {parent_window, child_window, grandchild_window}) EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(host->ControlCount(), 0);
 }
 
 TEST_F(Controls, GdiObjectsAndDcsAreBackWhereTheyStartedAfterDrawing) {

@@ -13,6 +13,7 @@
 #include "system/machine/headless/HeadlessInput.h"
 #include "system/win16/Gdi.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MousePrinters.h"
 
 namespace {
 

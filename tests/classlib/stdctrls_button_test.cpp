@@ -2,6 +2,8 @@
 // Default and Cancel buttons, mnemonics, the modal result reaching the form, and the look.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "system/classlib/Spin.h"
@@ -69,6 +71,7 @@ struct MouseCase {
     const char* name;
     std::vector<POINT> path;  // client points: press at the first, moves, release at the last
     int clicks;
+    friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonMouse : public Buttons, public ::testing::WithParamInterface<MouseCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,7 @@ bool liberation_installed() { return fonts::face_file(false, false).find("Libera
 struct CellCase {
     int char_height;
     int cell_height;
+    friend void PrintTo(const CellCase& c, std::ostream* os) { *os << "character height " << c.char_height; }
 };
 
 class CellHeight : public ::testing::TestWithParam<CellCase> {};

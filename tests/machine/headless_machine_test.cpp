@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "system/machine/headless/HeadlessInput.h"
@@ -82,7 +83,10 @@ TEST_F(HeadlessMachineTest, ASnapshotReadsBackPixelForPixel) {
     machine::Surface& s = *win16::surface_of(h);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) s.row(y)[x] = machine::Pixel((x * 50) << 16 | (y * 100) << 8 | (x + y));
-    std::string path = (std::filesystem::temp_directory_path() / "brindlow_snapshot_test.png").string();
+    // A folder of this run's own: two builds' suites may run at once on one machine.
+    std::string folder = (std::filesystem::temp_directory_path() / "brindlow-snapshot-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << folder;
+    std::string path = folder + "/snapshot.png";
     ASSERT_TRUE(headless::snapshot(h, path));
 
     png_image image{};
@@ -101,6 +105,7 @@ TEST_F(HeadlessMachineTest, ASnapshotReadsBackPixelForPixel) {
         }
     std::filesystem::remove(path);
     EXPECT_FALSE(headless::snapshot(HWND{}, path));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -13,6 +15,7 @@ struct TopicCase {
     const char* list;
     unsigned topics;
     const char* unknown;
+    friend void PrintTo(const TopicCase& c, std::ostream* os) { *os << "\"" << c.list << "\""; }
 };
 
 class TraceTopics : public ::testing::TestWithParam<TopicCase> {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -73,6 +75,7 @@ TEST_F(Call32DeclareTest, TheFirstShellNotifyIconDeclaration) {
 struct MaskCase {
     std::string letters;
     DWORD pointer_mask, window_mask, count;
+    friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << "\"" << c.letters << "\""; }
 };
 
 class Call32Masks : public Call32DeclareTest, public ::testing::WithParamInterface<MaskCase> {};
@@ -97,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, Call32Masks,
 struct FailCase {
     std::string letters;
     LongInt identifier;
+    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << "\"" << c.letters << "\""; }
 };
 
 class Call32BadTemplate : public Call32DeclareTest, public ::testing::WithParamInterface<FailCase> {};
@@ -124,6 +128,7 @@ TEST_F(Call32DeclareTest, AnEmptyTemplateThatFailsGivesMinusOne) {
 struct NameCase {
     std::size_t length;
     bool decorated, suffixed;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.length << " characters" << (c.decorated ? ", decorated" : "") << (c.suffixed ? ", suffixed" : ""); }
 };
 
 class Call32NameLength : public Call32DeclareTest, public ::testing::WithParamInterface<NameCase> {};
@@ -145,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, Call32NameLength,
 struct ExportCase {
     const char* exported;
     const char* letters;
+    friend void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.exported << " for \"" << c.letters << "\""; }
 };
 
 class Call32DerivedName : public Call32DeclareTest, public ::testing::WithParamInterface<ExportCase> {};
@@ -233,6 +239,7 @@ TEST_F(Call32DeclareTest, ASixteenBitOnlyWindowsFailsEveryDeclarationAndExitFree
 struct MissingCase {
     win16::ThunkSet set;
     bool kernel32_has_get_last_error;
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << "GetLastError " << (c.kernel32_has_get_last_error ? "exported" : "missing"); }
 };
 
 class Call32MissingEntryPoint : public Call32DeclareTest, public ::testing::WithParamInterface<MissingCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <vector>
 
@@ -119,6 +121,10 @@ TEST_F(Call32InvokeTest, TheFunctionReferenceHasTheDeclaredFunctionsOwnParameter
 }
 
 enum class WindowArg { high_word, zero, dead, live };
+void PrintTo(WindowArg arg, std::ostream* os) {
+    constexpr const char* names[] = {"high word set", "zero", "dead window", "live window"};
+    *os << names[int(arg)];
+}
 
 class Call32WindowArg : public Call32InvokeTest, public ::testing::WithParamInterface<WindowArg> {};
 

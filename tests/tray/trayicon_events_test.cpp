@@ -41,6 +41,7 @@ using TrayIconEvents = TrayIconTest;
 struct MappingCase {
     LPARAM lparam;
     const char* expected;  // "" for no event
+    friend void PrintTo(const MappingCase& c, std::ostream* os) { *os << "lParam " << c.lparam << " -> \"" << c.expected << "\""; }
 };
 
 class TrayIconMapping : public TrayIconTest, public ::testing::WithParamInterface<MappingCase> {};
@@ -89,6 +90,7 @@ struct SequenceCase {
     const char* name;
     std::vector<Input> inputs;
     std::vector<std::string> expected;
+    friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrayIconSequences : public TrayIconTest, public ::testing::WithParamInterface<SequenceCase> {};

@@ -31,6 +31,7 @@ void recording_exit_proc() {
 struct TrayIconNoShellCase {
     const char* name;
     std::function<void()> prepare;
+    friend void PrintTo(const TrayIconNoShellCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrayIconNoShell : public TrayIconTest, public ::testing::WithParamInterface<TrayIconNoShellCase> {};

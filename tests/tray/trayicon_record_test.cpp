@@ -13,6 +13,7 @@ struct FlagsCase {
     bool picture;
     const char* tip;
     DWORD flags;
+    friend void PrintTo(const FlagsCase& c, std::ostream* os) { *os << (c.picture ? "picture" : "no picture") << ", tip \"" << (c.tip ? c.tip : "") << "\""; }
 };
 
 class TrayIconFlags : public TrayIconTest, public ::testing::WithParamInterface<FlagsCase> {};
@@ -81,6 +82,7 @@ TEST_F(TrayIconRecord, AnEmptyTipWhileShownModifiesWithoutTheTipFlag) {
 struct EnabledCase {
     std::vector<bool> writes;
     std::vector<DWORD> sent;
+    friend void PrintTo(const EnabledCase& c, std::ostream* os) { *os << c.writes.size() << " writes of Enabled"; }
 };
 
 class TrayIconEnabledWrites : public TrayIconTest, public ::testing::WithParamInterface<EnabledCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -115,6 +117,7 @@ void expect_picture(const Result& r, int w, int h, int bpp) {
 struct Depth {
     int bpp;
     bool top_down;
+    friend void PrintTo(const Depth& c, std::ostream* os) { *os << c.bpp << " bits" << (c.top_down ? ", top down" : ""); }
 };
 
 class ValidBmp : public ::testing::TestWithParam<Depth> {};
@@ -135,6 +138,7 @@ struct Damage {
     int bytes;
     std::uint32_t value;
     const char* error_part;
+    friend void PrintTo(const Damage& c, std::ostream* os) { *os << c.what; }
 };
 
 class DamagedBmp : public ::testing::TestWithParam<Damage> {};

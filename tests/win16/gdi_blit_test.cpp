@@ -14,6 +14,7 @@ struct RopCase {
     const char* name;
     DWORD rop;
     Pixel (*want)(Pixel p, Pixel s, Pixel d);
+    friend void PrintTo(const RopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Rop : public BlitTest, public ::testing::WithParamInterface<RopCase> {};
@@ -65,6 +66,7 @@ TEST_F(BlitTest, OneFrameOfAStripCopiesAtItsOwnSize) {
 
 struct StretchCase {
     int dw, dh;  // destination extent for a 4 x 2 source; negative mirrors
+    friend void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.dw << " x " << c.dh; }
 };
 
 class Stretch : public BlitTest, public ::testing::WithParamInterface<StretchCase> {};

@@ -59,6 +59,7 @@ TEST_F(DrawTest, NullPenFillsOnePixelLessAndNullBrushLeavesTheInside) {
 
 struct LineCase {
     int x0, y0, x1, y1;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1; }
 };
 
 class ThinLine : public DrawTest, public ::testing::WithParamInterface<LineCase> {};

@@ -22,6 +22,7 @@ struct FormFont {
     int height;
     int weight;
     int cell;
+    friend void PrintTo(const FormFont& c, std::ostream* os) { *os << c.face << " " << c.height << " weight " << c.weight; }
 };
 
 class FormFonts : public TextTest, public ::testing::WithParamInterface<FormFont> {};

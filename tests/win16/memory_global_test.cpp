@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <set>
 #include <vector>
@@ -23,6 +25,7 @@ Byte* bytes_of(HGLOBAL h, DWORD size) {
 struct SizeCase {
     DWORD bytes;
     bool ok;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 };
 
 class GlobalAllocSize : public GlobalMemoryTest, public ::testing::WithParamInterface<SizeCase> {};

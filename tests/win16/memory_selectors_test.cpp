@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -21,6 +23,7 @@ struct RangeCase {
     Word offset;
     DWORD size;
     bool inside;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << "offset " << c.offset << " size " << c.size; }
 };
 
 class HostPtrRange : public SelectorTest, public ::testing::WithParamInterface<RangeCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "system/win16/Reset.h"
@@ -33,6 +35,7 @@ TEST_F(ModuleTest, KernelIsFoundUnderAnySpelling) {
 struct ExportCase {
     const char* name;
     bool found;
+    friend void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KernelExport : public ModuleTest, public ::testing::WithParamInterface<ExportCase> {};
@@ -61,6 +64,7 @@ TEST_F(ModuleTest, AnEntryComesBackOnlyAsTheTypeItWasExportedWith) {
 struct ThunkCase {
     win16::ThunkSet set;
     const char* missing;  // null: all present
+    friend void PrintTo(const ThunkCase& c, std::ostream* os) { *os << "missing " << (c.missing ? c.missing : "nothing"); }
 };
 
 class ConfiguredThunks : public ModuleTest, public ::testing::WithParamInterface<ThunkCase> {};

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +27,7 @@ std::vector<std::string> icon_names() {
 
 TEST_F(ResourcesTest, NamesAreFoundWhateverTheirCaseAndByFileName) {
     const win16::Resource* strip = win16::find_resource("AboutStrip");
-    if (!strip) GTEST_SKIP() << "resources/ has no AboutStrip yet";
+    ASSERT_NE(strip, nullptr);
     EXPECT_EQ(win16::find_resource("aboutstrip"), strip);
     EXPECT_EQ(win16::find_resource("ABOUTSTRIP.BMP"), strip);
     EXPECT_EQ(win16::find_resource("AboutStrip", ".bmp"), strip);
@@ -31,19 +37,31 @@ TEST_F(ResourcesTest, NamesAreFoundWhateverTheirCaseAndByFileName) {
 }
 
 TEST_F(ResourcesTest, EveryFileOfTheFolderIsEmbeddedByteForByte) {
-    std::size_t n = 0;
-    for (const win16::Resource& r : win16::all_resources()) {
-        ++n;
-        EXPECT_FALSE(r.name.empty());
-        EXPECT_EQ(win16::find_resource(r.file), &r);
+    namespace fs = std::filesystem;
+    std::size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(BRINDLOW_SOURCE_DIR) / "resources")) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string file = entry.path().filename().string();
+        const win16::Resource* r = win16::find_resource(file);
+        ASSERT_NE(r, nullptr) << file << " is in resources/ but not embedded";
+        EXPECT_EQ(r->file, file);
+        EXPECT_FALSE(r->name.empty()) << file;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<char> on_disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(r->bytes.size(), on_disk.size()) << file;
+        EXPECT_TRUE(std::equal(r->bytes.begin(), r->bytes.end(), on_disk.begin(),
+                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+            << file << " differs from its embedded copy";
     }
-    EXPECT_EQ(n, win16::embedded_file_count);
+    EXPECT_EQ(files, win16::embedded_file_count);
+    EXPECT_EQ(win16::all_resources().size(), files);
 }
 
 TEST_F(ResourcesTest, EveryTrayImageAndTheApplicationIconLoadAs32By32Shared) {
     int loaded = 0;
     for (const std::string& name : icon_names()) {
-        if (!win16::find_resource(name, ".ico")) continue;
+        ASSERT_NE(win16::find_resource(name, ".ico"), nullptr) << name;
         HICON h = LoadIcon(HINSTANCE{1}, name.c_str());
         ASSERT_NE(h, HICON{}) << name << " is there but does not read";
         EXPECT_EQ(LoadIcon(HINSTANCE{1}, name.c_str()), h) << name << ": a second load is the same icon";
@@ -54,21 +72,20 @@ TEST_F(ResourcesTest, EveryTrayImageAndTheApplicationIconLoadAs32By32Shared) {
         EXPECT_EQ(img.at(16, 16) >> 24, 0xFFu) << name << ": the centre is drawn";
         ++loaded;
     }
-    if (loaded == 0) GTEST_SKIP() << "resources/ has no icons yet";
     int count = win16::icon_count();
     EXPECT_EQ(count, loaded);
     HICON nine = LoadIcon(HINSTANCE{1}, "icon_9");
-    if (nine != HICON{}) {
-        EXPECT_EQ(DestroyIcon(nine), TRUE);
-        EXPECT_EQ(LoadIcon(HINSTANCE{1}, "ICON_9"), nine) << "a shared icon outlives DestroyIcon";
-    }
+    ASSERT_NE(nine, HICON{});
+    EXPECT_EQ(DestroyIcon(nine), TRUE);
+    EXPECT_EQ(LoadIcon(HINSTANCE{1}, "ICON_9"), nine) << "a shared icon outlives DestroyIcon";
     EXPECT_EQ(win16::icon_count(), count);
 }
 
 TEST_F(ResourcesTest, TrayImagesRunFromAllGreenToAllRed) {
     HICON first = LoadIcon(HINSTANCE{1}, "ICON_1");
     HICON last = LoadIcon(HINSTANCE{1}, "ICON_21");
-    if (first == HICON{} || last == HICON{}) GTEST_SKIP() << "tray images not there yet";
+    ASSERT_NE(first, HICON{});
+    ASSERT_NE(last, HICON{});
     // Just right of the centre, in the upper half: green at first, red at last.
     EXPECT_EQ(win16::icon_image(first).at(20, 10) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(win16::icon_image(last).at(20, 10) & 0xFFFFFF, 0xFF0000u);
@@ -84,7 +101,7 @@ TEST_F(ResourcesTest, UnknownNamesGiveNoIcon) {
 
 TEST_F(ResourcesTest, AboutStripIsA512By32BitmapWithItsSixteenColourPalette) {
     const win16::Resource* res = win16::find_resource("AboutStrip", ".bmp");
-    if (!res) GTEST_SKIP() << "resources/ has no AboutStrip yet";
+    ASSERT_NE(res, nullptr);
     EXPECT_EQ(res->bytes.size(), 8310u);
     HPALETTE pal{};
     std::string error;

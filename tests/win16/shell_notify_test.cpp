@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -72,6 +74,7 @@ protected:
 struct RuleCase {
     std::vector<DWORD> messages;
     std::vector<BOOL> results;
+    friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.messages.size() << " messages, first " << (c.messages.empty() ? 0u : c.messages[0]); }
 };
 
 class NotifyRules : public ShellTest, public ::testing::WithParamInterface<RuleCase> {};
@@ -130,6 +133,7 @@ struct SizeCase {
     DWORD cb_size;
     DWORD flags;
     BOOL result;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << "cbSize " << c.cb_size << " flags " << c.flags; }
 };
 
 class RecordSize : public ShellTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -257,6 +261,7 @@ struct ClickCase {
     const char* name;
     std::vector<Step> steps;
     std::vector<LPARAM> posted;
+    friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrayMouse : public ShellTest, public ::testing::WithParamInterface<ClickCase> {};

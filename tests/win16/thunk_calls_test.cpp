@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -54,6 +56,7 @@ protected:
 struct LoadCase {
     const char* name;
     bool loads;
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LoadLibraryCase : public ThunkTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -76,6 +79,7 @@ struct ExportCase {
     const char* module;
     const char* name;
     bool found;
+    friend void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.module << "!" << c.name; }
 };
 
 class Export32Case : public ThunkTest, public ::testing::WithParamInterface<ExportCase> {};
@@ -121,6 +125,7 @@ TEST_F(ThunkTest, TheSystemsOwnModulesStayLoaded) {
 struct MaskCase {
     DWORD mask;
     DWORD expected;  // what PeekBoth returns
+    friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << "mask " << c.mask; }
 };
 
 class PointerMask : public ThunkTest, public ::testing::WithParamInterface<MaskCase> {};

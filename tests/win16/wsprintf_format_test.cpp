@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ struct FormatCase {
     const char* format;
     std::vector<WORD> words;
     const char* expected;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << "\"" << c.format << "\""; }
 };
 
 class WvsprintfCase : public ::testing::TestWithParam<FormatCase> {};
