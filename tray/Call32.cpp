@@ -146,7 +146,9 @@ DWORD resolve(DWORD library, LPCSTR name, LongInt letters) {
 }
 
 // A 16-bit window handle becomes the 32-bit handle of the same window: user32's GetCapture,
-// asked while the window holds the capture, names it in 32 bits.
+// asked while the window holds the capture, names it in 32 bits. Taking the capture for a moment
+// looks roundabout, but the 16-bit side has no other way to learn a window's 32-bit handle; the
+// holder of the capture before, if any, gets it back.
 void ConvertWindowArg(DWORD& arg) {
     if (HIWORD(arg) != 0) return;
     HWND window{LOWORD(arg)};
