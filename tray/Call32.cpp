@@ -5,6 +5,7 @@
 
 #include "system/runtime/ExitProc.h"
 #include "system/win16/GlobalMemory.h"
+#include "system/win16/LittleEndian.h"
 #include "system/win16/Reset.h"
 #include "system/win16/Selectors.h"
 #include "system/win16/Thunks.h"
@@ -60,24 +61,19 @@ Byte* entry_bytes(Integer index) {
     return static_cast<Byte*>(win16::host_ptr(bridge.EntryTable + offset, tray::Call32EntrySize));
 }
 
-DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
-void put_dword(Byte* p, DWORD v) {
-    for (int i = 0; i < 4; ++i) p[i] = Byte(v >> (8 * i));
-}
-
 tray::Call32Entry read_entry(Integer index) {
     const Byte* p = entry_bytes(index);
     if (!p) return {};
-    return {get_dword(p), get_dword(p + 4), get_dword(p + 8), get_dword(p + 12), get_dword(p + 16)};
+    return {win16::get_le32(p), win16::get_le32(p + 4), win16::get_le32(p + 8), win16::get_le32(p + 12), win16::get_le32(p + 16)};
 }
 
 void write_entry(Integer index, const tray::Call32Entry& e) {
     Byte* p = entry_bytes(index);
-    put_dword(p, e.Library32);
-    put_dword(p + 4, e.Proc32);
-    put_dword(p + 8, e.PointerMask);
-    put_dword(p + 12, e.WindowMask);
-    put_dword(p + 16, e.ArgCount);
+    win16::put_le32(p, e.Library32);
+    win16::put_le32(p + 4, e.Proc32);
+    win16::put_le32(p + 8, e.PointerMask);
+    win16::put_le32(p + 12, e.WindowMask);
+    win16::put_le32(p + 16, e.ArgCount);
 }
 
 bool find_entry_points() {

@@ -6,6 +6,7 @@
 
 #include "system/classlib/UtilWindow.h"
 #include "system/runtime/ExitProc.h"
+#include "system/win16/LittleEndian.h"
 #include "system/win16/User.h"
 #include "tray/Call32.h"
 
@@ -31,10 +32,6 @@ constexpr std::size_t tip_bytes = 65;
 constexpr std::size_t tip_max_chars = 63;
 static_assert(at_uid + 4 == at_flags && at_hicon + 4 == at_tip);
 static_assert(at_tip + tip_bytes == TTrayIcon::NotifyDataSize);
-
-void put_dword(Byte* at, DWORD value) {
-    for (int i = 0; i < 4; ++i) at[i] = Byte(value >> (8 * i));
-}
 
 // What the shell's mouse message in lParam means here.
 enum class Action { none, press, release, double_click };
@@ -68,7 +65,7 @@ TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
     if (Call32Failed) Halt(0);
     WindowMethod = TWndMethod::bind<&TTrayIcon::TrayWindowProc>(this);
     SetWindowHandle(AllocateHWnd(WindowMethod));
-    put_dword(NotifyData + at_cb_size, DWORD(NotifyDataSize));
+    win16::put_le32(NotifyData + at_cb_size, DWORD(NotifyDataSize));
     NotifyAddress = win16::FarAlias(static_cast<void*>(NotifyData), DWORD(NotifyDataSize));
     FIcon = new TIcon;
     DownX = 0;
@@ -128,12 +125,12 @@ void TTrayIcon::FillNotifyData() {
         icon = static_cast<Word>(FIcon->Handle());
         flags = nif_icon;
     }
-    put_dword(NotifyData + at_hicon, icon);
-    put_dword(NotifyData + at_hwnd, static_cast<Word>(WindowHandle()));
-    put_dword(NotifyData + at_callback_message, TrayCallbackMessage);
+    win16::put_le32(NotifyData + at_hicon, icon);
+    win16::put_le32(NotifyData + at_hwnd, static_cast<Word>(WindowHandle()));
+    win16::put_le32(NotifyData + at_callback_message, TrayCallbackMessage);
     flags |= nif_message;
     if (NotifyData[at_tip] != 0) flags |= nif_tip;
-    put_dword(NotifyData + at_flags, flags);
+    win16::put_le32(NotifyData + at_flags, flags);
 }
 
 void TTrayIcon::Notify(DWORD message) { NotifyCall(LongInt(message), NotifyAddress.ptr(), NotifyId); }

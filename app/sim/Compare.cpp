@@ -3,25 +3,13 @@
 
 #include <vector>
 
+#include "app/sim/Lines.h"
+
 namespace sim {
-namespace {
-
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        std::size_t nl = text.find('\n');
-        out.push_back(text.substr(0, nl));
-        if (nl == std::string_view::npos) break;
-        text.remove_prefix(nl + 1);
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string first_difference(std::string_view expected, std::string_view actual) {
     if (expected == actual) return {};
-    std::vector<std::string_view> e = lines(expected), a = lines(actual);
+    std::vector<std::string_view> e = lines_of(expected), a = lines_of(actual);
     std::size_t i = 0;
     while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
     std::size_t from = i >= 3 ? i - 3 : 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "app/sim/Lines.h"
 #include "app/sim/Scenario.h"
 #include "system/machine/Disk.h"
 #include "system/win16/User.h"
@@ -193,122 +194,119 @@ int answer_arg(Args& a) {
     return id;
 }
 
+Action tray_action(Args& a) {
+    const Token& t = a.next("an action (press, release, click, double-click, restart-host)");
+    std::string w = lower(t.text);
+    if (w == "restart-host") return TrayHostRestart{};
+    Tray tr;
+    if (w == "press") tr.action = TrayAction::press;
+    else if (w == "release") tr.action = TrayAction::release;
+    else if (w == "click") tr.action = TrayAction::click;
+    else if (w == "double-click") tr.action = TrayAction::double_click;
+    else throw Failure{"tray: unknown action \"" + t.text + "\" (press, release, click, double-click, restart-host)"};
+    tr.button = mouse_button(a);
+    a.keyword("at");
+    tr.x = number<int>(a.next("x"), -32768, 32767, "x");
+    tr.y = number<int>(a.next("y"), -32768, 32767, "y");
+    return tr;
+}
+
+// Which part of the file a command belongs in: the machine's set-up before "start", the run after
+// it, or either.
+enum class Part { setup, run, either };
+
+struct Command {
+    std::string_view name;
+    Part part;
+    Action (*parse)(Args&);
+};
+
+const Command commands[] = {
+    {"windows", Part::setup, [](Args& a) -> Action { return SetWindowsDir{dos_path(a)}; }},
+    {"drive", Part::either,
+     [](Args& a) -> Action {
+         char letter = drive_letter(a);
+         const Token& t = a.next("\"free BYTES\" or \"invalid\"");
+         std::string w = lower(t.text);
+         if (w == "invalid") return SetFree{letter, std::nullopt};
+         if (w == "free") return SetFree{letter, number<std::int64_t>(a.next("the free space"), 0, max_bytes, "free space")};
+         throw Failure{"drive: expected \"free\" or \"invalid\", not \"" + t.text + "\""};
+     }},
+    {"free", Part::either,
+     [](Args& a) -> Action {
+         char letter = drive_letter(a);
+         return SetFree{letter, free_bytes(a)};
+     }},
+    {"file", Part::either,
+     [](Args& a) -> Action {
+         std::string path = dos_path(a);
+         a.keyword("size");
+         std::int64_t size = number<std::int64_t>(a.next("the size"), 0, max_bytes, "size");
+         return AddFile{path, size, attributes(a)};
+     }},
+    {"folder", Part::either,
+     [](Args& a) -> Action {
+         std::string path = dos_path(a);
+         return AddFolder{path, attributes(a)};
+     }},
+    {"size", Part::either,
+     [](Args& a) -> Action {
+         std::string path = dos_path(a);
+         return ResizeFile{path, number<std::int64_t>(a.next("the size"), 0, max_bytes, "size")};
+     }},
+    {"remove", Part::either, [](Args& a) -> Action { return RemoveEntry{dos_path(a)}; }},
+    {"refuse-timers", Part::either,
+     [](Args& a) -> Action { return RefuseTimers{number<int>(a.next("a count"), 0, 10000, "refuse-timers")}; }},
+    {"no-thunks", Part::setup, [](Args&) -> Action { return NoThunks{}; }},
+    {"ppi", Part::setup,
+     [](Args& a) -> Action { return SetPpi{number<int>(a.next("pixels per inch"), 24, 480, "ppi")}; }},
+    {"screen", Part::setup,
+     [](Args& a) -> Action {
+         int w = number<int>(a.next("the width"), 64, 8192, "screen width");
+         return SetScreen{w, number<int>(a.next("the height"), 64, 8192, "screen height")};
+     }},
+    {"answer", Part::either, [](Args& a) -> Action { return Answer{answer_arg(a), false}; }},
+    {"answer-all", Part::either, [](Args& a) -> Action { return Answer{answer_arg(a), true}; }},
+    {"wait", Part::run, [](Args& a) -> Action { return Wait{duration(a.next("a time in ms"))}; }},
+    {"tray", Part::run, tray_action},
+    {"menu", Part::run,
+     [](Args& a) -> Action {
+         const Token& t = a.next("a caption in quotes");
+         if (!t.quoted) throw Failure{"menu: the caption goes in quotes, as in menu \"&About...\""};
+         if (t.text.empty()) throw Failure{"menu: the caption is empty"};
+         return Menu{t.text};
+     }},
+    {"key", Part::run, [](Args& a) -> Action { return key_spec(a.next("a key")); }},
+    {"type", Part::run,
+     [](Args& a) -> Action {
+         const Token& t = a.next("the text to type");
+         for (char ch : t.text)
+             if (key_for_char(ch).vk == 0) throw Failure{std::string("type: no key gives the character '") + ch + "'"};
+         return Type{t.text};
+     }},
+    {"click", Part::run, [](Args& a) -> Action { return Click{a.next("a component name").text}; }},
+    {"snapshot", Part::run,
+     [](Args& a) -> Action {
+         std::string window = a.next("a form name or \"active\"").text;
+         const Token& f = a.next("a file name");
+         if (auto why = check_output_path(f.text)) throw Failure{"snapshot: " + *why};
+         return Snapshot{window, f.text};
+     }},
+    {"expect-exit", Part::run, [](Args&) -> Action { return ExpectExit{}; }},
+};
+
 // One command line (blocks are gathered by the caller); started says which part of the file it is in.
 Action parse_command(Args& a, bool started) {
     const std::string& c = a.command();
-    auto setup_only = [&] {
-        if (started) throw Failure{c + " belongs before \"start\""};
-    };
-    auto run_only = [&] {
-        if (!started) throw Failure{c + " belongs after \"start\""};
-    };
-    Action out;
-    if (c == "windows") {
-        setup_only();
-        out = SetWindowsDir{dos_path(a)};
-    } else if (c == "drive") {
-        char letter = drive_letter(a);
-        const Token& t = a.next("\"free BYTES\" or \"invalid\"");
-        std::string w = lower(t.text);
-        if (w == "invalid") out = SetFree{letter, std::nullopt};
-        else if (w == "free") out = SetFree{letter, number<std::int64_t>(a.next("the free space"), 0, max_bytes, "free space")};
-        else throw Failure{"drive: expected \"free\" or \"invalid\", not \"" + t.text + "\""};
-    } else if (c == "free") {
-        char letter = drive_letter(a);
-        out = SetFree{letter, free_bytes(a)};
-    } else if (c == "file") {
-        std::string path = dos_path(a);
-        a.keyword("size");
-        std::int64_t size = number<std::int64_t>(a.next("the size"), 0, max_bytes, "size");
-        out = AddFile{path, size, attributes(a)};
-    } else if (c == "folder") {
-        std::string path = dos_path(a);
-        out = AddFolder{path, attributes(a)};
-    } else if (c == "size") {
-        std::string path = dos_path(a);
-        out = ResizeFile{path, number<std::int64_t>(a.next("the size"), 0, max_bytes, "size")};
-    } else if (c == "remove") {
-        out = RemoveEntry{dos_path(a)};
-    } else if (c == "refuse-timers") {
-        out = RefuseTimers{number<int>(a.next("a count"), 0, 10000, "refuse-timers")};
-    } else if (c == "no-thunks") {
-        setup_only();
-        out = NoThunks{};
-    } else if (c == "ppi") {
-        setup_only();
-        out = SetPpi{number<int>(a.next("pixels per inch"), 24, 480, "ppi")};
-    } else if (c == "screen") {
-        setup_only();
-        int w = number<int>(a.next("the width"), 64, 8192, "screen width");
-        out = SetScreen{w, number<int>(a.next("the height"), 64, 8192, "screen height")};
-    } else if (c == "answer" || c == "answer-all") {
-        out = Answer{answer_arg(a), c == "answer-all"};
-    } else if (c == "wait") {
-        run_only();
-        out = Wait{duration(a.next("a time in ms"))};
-    } else if (c == "tray") {
-        run_only();
-        const Token& t = a.next("an action (press, release, click, double-click, restart-host)");
-        std::string w = lower(t.text);
-        if (w == "restart-host") {
-            out = TrayHostRestart{};
-        } else {
-            Tray tr;
-            if (w == "press") tr.action = TrayAction::press;
-            else if (w == "release") tr.action = TrayAction::release;
-            else if (w == "click") tr.action = TrayAction::click;
-            else if (w == "double-click") tr.action = TrayAction::double_click;
-            else throw Failure{"tray: unknown action \"" + t.text + "\" (press, release, click, double-click, restart-host)"};
-            tr.button = mouse_button(a);
-            a.keyword("at");
-            tr.x = number<int>(a.next("x"), -32768, 32767, "x");
-            tr.y = number<int>(a.next("y"), -32768, 32767, "y");
-            out = tr;
-        }
-    } else if (c == "menu") {
-        run_only();
-        const Token& t = a.next("a caption in quotes");
-        if (!t.quoted) throw Failure{"menu: the caption goes in quotes, as in menu \"&About...\""};
-        if (t.text.empty()) throw Failure{"menu: the caption is empty"};
-        out = Menu{t.text};
-    } else if (c == "key") {
-        run_only();
-        out = key_spec(a.next("a key"));
-    } else if (c == "type") {
-        run_only();
-        const Token& t = a.next("the text to type");
-        for (char ch : t.text)
-            if (key_for_char(ch).vk == 0)
-                throw Failure{std::string("type: no key gives the character '") + ch + "'"};
-        out = Type{t.text};
-    } else if (c == "click") {
-        run_only();
-        out = Click{a.next("a component name").text};
-    } else if (c == "snapshot") {
-        run_only();
-        std::string window = a.next("a form name or \"active\"").text;
-        const Token& f = a.next("a file name");
-        if (auto why = check_output_path(f.text)) throw Failure{"snapshot: " + *why};
-        out = Snapshot{window, f.text};
-    } else if (c == "expect-exit") {
-        run_only();
-        out = ExpectExit{};
-    } else {
-        throw Failure{"unknown command \"" + c + "\""};
+    for (const Command& command : commands) {
+        if (command.name != c) continue;
+        if (command.part == Part::setup && started) throw Failure{c + " belongs before \"start\""};
+        if (command.part == Part::run && !started) throw Failure{c + " belongs after \"start\""};
+        Action out = command.parse(a);
+        a.done();
+        return out;
     }
-    a.done();
-    return out;
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        std::size_t nl = text.find('\n');
-        out.push_back(text.substr(0, nl));
-        if (nl == std::string_view::npos) break;
-        text.remove_prefix(nl + 1);
-    }
-    return out;
+    throw Failure{"unknown command \"" + c + "\""};
 }
 
 bool indented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }

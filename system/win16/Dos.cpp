@@ -7,6 +7,7 @@
 
 #include "system/machine/Disk.h"
 #include "system/machine/Machine.h"
+#include "system/win16/LittleEndian.h"
 #include "system/win16/Reset.h"
 
 namespace win16 {
@@ -60,10 +61,6 @@ void write_template(Byte* out, std::string_view name) {
     };
     fill(out, 8, base);
     fill(out + 8, 3, ext);
-}
-
-void put_le32(Byte* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = Byte(v >> (8 * i));
 }
 
 }  // namespace
@@ -126,11 +123,9 @@ Word DosFindFirst(LPCSTR path, Word attr_mask) {
                                          : std::string_view{});
     rec.reserved[12] = mask;
     rec.attr = found.entry.attr;
-    rec.time[0] = Byte(found.entry.time);
-    rec.time[1] = Byte(found.entry.time >> 8);
-    rec.time[2] = Byte(found.entry.date);
-    rec.time[3] = Byte(found.entry.date >> 8);
-    win16::put_le32(rec.size, std::uint32_t(found.entry.size));
+    win16::put_le16(rec.time, found.entry.time);
+    win16::put_le16(rec.time + 2, found.entry.date);
+    win16::put_le32(rec.size, DWORD(found.entry.size));
     // DOS leaves a zero-terminated name; the run time turns it into a length-prefixed one in the
     // program's character set.
     std::string name = win16::oem_to_ansi(std::string_view(found.entry.name).substr(0, 12));
