@@ -37,6 +37,28 @@ void TControlCanvas::FreeHandle() {
 
 void TControlCanvas::OperationDone() { FreeHandle(); }
 
+namespace {
+
+// A paint message's DC lent to a control's canvas for the length of its Paint, and taken back
+// even when Paint throws.
+template <class PaintFn>
+void paint_on(TControlCanvas* canvas, HDC dc, PaintFn paint) {
+    canvas->FreeHandle();
+    canvas->Lock();
+    canvas->SetHandle(dc);
+    try {
+        paint();
+    } catch (...) {
+        canvas->SetHandle(HDC{});
+        canvas->Unlock();
+        throw;
+    }
+    canvas->SetHandle(HDC{});
+    canvas->Unlock();
+}
+
+}  // namespace
+
 // ---- TGraphicControl -----------------------------------------------------------------------------
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
@@ -47,18 +69,7 @@ TGraphicControl::~TGraphicControl() { delete canvas_; }
 
 void TGraphicControl::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT && message.WParam != 0) {
-        canvas_->FreeHandle();
-        canvas_->Lock();
-        canvas_->SetHandle(HDC(message.WParam));
-        try {
-            Paint();
-        } catch (...) {
-            canvas_->SetHandle(HDC{});
-            canvas_->Unlock();
-            throw;
-        }
-        canvas_->SetHandle(HDC{});
-        canvas_->Unlock();
+        paint_on(canvas_, HDC(message.WParam), [this] { Paint(); });
         return;
     }
     TControl::WndProc(message);
@@ -75,17 +86,4 @@ TCustomControl::~TCustomControl() {
     canvas_ = nullptr;
 }
 
-void TCustomControl::PaintWindow(HDC dc) {
-    canvas_->FreeHandle();
-    canvas_->Lock();
-    canvas_->SetHandle(dc);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->SetHandle(HDC{});
-        canvas_->Unlock();
-        throw;
-    }
-    canvas_->SetHandle(HDC{});
-    canvas_->Unlock();
-}
+void TCustomControl::PaintWindow(HDC dc) { paint_on(canvas_, dc, [this] { Paint(); }); }
