@@ -5,7 +5,7 @@
 #include "app/Unit3.h"
 #include "system/classlib/Application.h"
 #include "system/classlib/ClassRegistry.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 
 TForm1* Form1;

@@ -20,7 +20,7 @@
 #include "system/machine/headless/HeadlessMachine.h"
 #include "system/machine/host/HostDisk.h"
 #include "system/runtime/Numbers.h"
-#include "system/win16/GlobalMemory.h"
+#include "system/win16/KernelGlobalMemory.h"
 #include "system/win16/Shell.h"
 #include "tray/Call32.h"
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "system/runtime/ExitProc.h"
-#include "system/win16/GlobalMemory.h"
+#include "system/win16/KernelGlobalMemory.h"
 #include "system/win16/LittleEndian.h"
 #include "system/win16/Reset.h"
-#include "system/win16/Selectors.h"
-#include "system/win16/Thunks.h"
+#include "system/win16/KernelSelectors.h"
+#include "system/win16/KernelThunks.h"
 #include "system/win16/User.h"
-#include "system/win16/Wsprintf.h"
+#include "system/win16/UserWsprintf.h"
 
 bool Call32Failed = false;
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <type_traits>
 
-#include "system/win16/Module.h"
+#include "system/win16/KernelModule.h"
 #include "system/win16/WinTypes.h"
 
 // True from the first failed declaration to the end of the run.

@@ -8,7 +8,7 @@
 #include "system/classlib/Icon.h"
 #include "system/classlib/Messages.h"
 #include "system/runtime/ShortString.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/WinTypes.h"
 
 // The shell posts this to the hidden window, with the mouse message in lParam's low word.

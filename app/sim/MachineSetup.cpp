@@ -2,7 +2,7 @@
 #include "app/sim/MachineSetup.h"
 
 #include "system/machine/Disk.h"
-#include "system/win16/Module.h"
+#include "system/win16/KernelModule.h"
 #include "system/win16/User.h"
 
 namespace sim {

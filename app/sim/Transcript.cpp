@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "system/classlib/Menus.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/Shell.h"
 #include "system/win16/User.h"
 

@@ -2,7 +2,7 @@
 #include "system/classlib/Application.h"
 
 #include "system/classlib/Screen.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 
 TApplication* Application = nullptr;

@@ -7,7 +7,7 @@
 
 #include "system/classlib/Streams.h"
 #include "system/win16/Gdi.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 namespace classlib {
 

@@ -4,7 +4,7 @@
 #include "system/classlib/ClassRegistry.h"
 #include "system/classlib/FormText.h"
 #include "system/classlib/Streams.h"
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 
 namespace classlib {
 namespace {

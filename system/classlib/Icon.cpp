@@ -3,7 +3,7 @@
 
 #include "system/classlib/Canvas.h"
 #include "system/classlib/Streams.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 TIcon::TIcon() = default;
 

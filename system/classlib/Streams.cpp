@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 
 void TStream::ReadBuffer(void* buffer, LongInt count) {
     if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");

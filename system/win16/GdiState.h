@@ -3,7 +3,7 @@
 
 #include "system/machine/Surface.h"
 #include "system/machine/fonts/Fonts.h"
-#include "system/win16/DcFactory.h"
+#include "system/win16/GdiDcFactory.h"
 #include "system/win16/Gdi.h"
 
 #include <memory>
@@ -90,6 +90,7 @@ struct Tables {
     unsigned failing_fonts = 0;
 };
 
+// GdiObjects.cpp: the tables, lookups and selection bookkeeping.
 Tables& tables();
 Object* object(Word handle, Kind kind);
 Object* object(Word handle);
@@ -102,7 +103,7 @@ Word stock_handle(int which);
 void hold(Word handle);
 void release(Word handle);
 
-// Where a DC's pixels are, with origin (logical to device) and clip in device coordinates. Drawing
+// GdiDc.cpp: where a DC's pixels are, with origin (logical to device) and clip in device coordinates. Drawing
 // collects the touched rectangle and reports it to the surface when the target goes out of scope.
 class Target {
 public:
@@ -152,6 +153,7 @@ private:
     machine::Rect touched_;
 };
 
+// Pixel rules shared by the drawing files.
 // A monochrome device keeps black or white: the nearer one by brightness.
 inline Pixel to_mono(Pixel p) {
     unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -190,10 +192,10 @@ inline bool rop_uses_pattern(DWORD rop) {
     return ((t >> 4) & 0x0F) != (t & 0x0F);
 }
 
-// The device colour of a COLORREF on this DC: palette indices through the selected palette.
+// GdiObjects.cpp: the device colour of a COLORREF on this DC: palette indices through the selected palette.
 Pixel device_color(Dc& dc, COLORREF c);
 
-// Draws a line of the selected pen from (x0, y0) towards (x1, y1), the end point excluded.
+// GdiDraw.cpp: a line of the selected pen from (x0, y0) towards (x1, y1), the end point excluded.
 void draw_line(Dc& dc, Target& t, int x0, int y0, int x1, int y1);
 
 }  // namespace win16::gdi

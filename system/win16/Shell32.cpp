@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "system/machine/Machine.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/Reset.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/Shell.h"
 #include "system/win16/ShellPicture.h"
 #include "system/win16/User.h"

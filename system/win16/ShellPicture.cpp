@@ -1,7 +1,7 @@
 // The shell's picture copies over USER's icons.
 #include "system/win16/ShellPicture.h"
 
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 namespace win16 {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "system/win16/DcFactory.h"
+#include "system/win16/GdiDcFactory.h"
 #include "system/win16/UserState.h"
 
 namespace win16 {

@@ -123,6 +123,7 @@ struct UserState {
     COLORREF sys_colors[25] = {};
 };
 
+// UserWindows.cpp: the tables, lookups and sending.
 UserState& user();
 
 Window* find_window(HWND h);
@@ -131,37 +132,39 @@ Window* top_level_of(Window* w);
 bool is_visible(const Window* w);  // IsWindowVisible
 bool is_enabled_chain(const Window* w);
 POINT screen_origin(const Window* w);  // the client origin in screen coordinates
+LRESULT send(HWND h, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+DWORD now_ms();
+void raise_window(Window* w);  // to the top of its band, with the windows it owns above it
+
+// UserPaint.cpp: rectangles.
 RECT intersect(const RECT& a, const RECT& b);
 bool rect_empty(const RECT& r);
 RECT bounding(const RECT& a, const RECT& b);
 
-LRESULT send(HWND h, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
-DWORD now_ms();
-
-// The display's record of a top-level window, pushed when it differs from what was told.
+// UserPlacement.cpp: the display's record of a top-level window, pushed when it differs from
+// what was told.
 machine::WindowState display_state(const Window* w);
 void sync_display(HWND h);
 void sync_all_displays();
 void present_surfaces();
+
+// UserPaint.cpp: painting, and the DCs that follow their window.
 void retarget_dcs();
 void release_window_dcs(HWND h);
-void raise_window(Window* w);  // to the top of its band, with the windows it owns above it
-
-// Painting.
 void invalidate(Window* w, const RECT& r, bool erase);
 void invalidate_parent_area(Window* w);  // where w lies on its parent, after it went or moved
 bool find_paint(MSG* msg, HWND filter);
 
-// Timers.
+// UserTimers.cpp.
 bool find_timer(MSG* msg, HWND filter, bool remove);
 void kill_window_timers(HWND h);
 std::optional<machine::Millis> earliest_timer();
 
-// Input.
+// UserInput.cpp.
 bool find_input(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 void forget_window_input(HWND h);
 
-// Activation after the active window went away or was hidden.
+// UserActivation.cpp: activation after the active window went away or was hidden.
 void activate_another(HWND leaving);
 void drop_focus_within(HWND h);
 

@@ -5,7 +5,7 @@
 
 #include "system/machine/Clock.h"
 #include "system/machine/Machine.h"
-#include "system/win16/DcFactory.h"
+#include "system/win16/GdiDcFactory.h"
 #include "system/win16/Reset.h"
 #include "system/win16/UserState.h"
 

@@ -1,7 +1,7 @@
 // The program when the system refuses it memory, a timer, a window, a surface or a font: each refusal ends in its own outcome, never a crash or a leak.
 #include <string>
 
-#include "system/win16/GlobalMemory.h"
+#include "system/win16/KernelGlobalMemory.h"
 #include "tests/app/program_fixture.h"
 
 namespace program_test {

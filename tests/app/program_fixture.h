@@ -17,9 +17,9 @@
 #include "system/machine/headless/HeadlessInput.h"
 #include "system/machine/host/ConsoleTray.h"
 #include "system/win16/Gdi.h"
-#include "system/win16/GlobalMemory.h"
-#include "system/win16/Icons.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelGlobalMemory.h"
+#include "system/win16/UserIcons.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/User.h"
 #include "tests/support/HeadlessTest.h"
 

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "system/classlib/FormText.h"
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 #include "tests/app/program_fixture.h"
 
 namespace program_test {

@@ -1,6 +1,6 @@
 // A long run that leaves every count where it was, and runs ended from inside a tick by a Halt or by refusing the bridge's prompt.
 #include "system/runtime/ExitProc.h"
-#include "system/win16/Module.h"
+#include "system/win16/KernelModule.h"
 #include "system/win16/Shell.h"
 #include "system/win16/Win32Modules.h"
 #include "tests/app/program_fixture.h"

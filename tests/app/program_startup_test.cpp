@@ -1,5 +1,5 @@
 // The program's start: minimized behind its start-up panel, the first tick's hiding and icon, the picture a tick behind the tip, and the starts that end at once.
-#include "system/win16/Module.h"
+#include "system/win16/KernelModule.h"
 #include "tests/app/program_fixture.h"
 
 namespace program_test {

@@ -13,7 +13,7 @@
 #include "system/classlib/Menus.h"
 #include "system/classlib/Timer.h"
 #include "system/runtime/ExitProc.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 #include "tray/Call32.h"
 #include "tray/TrayIcon.h"

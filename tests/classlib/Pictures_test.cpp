@@ -7,7 +7,7 @@
 #include "system/classlib/Icon.h"
 #include "system/classlib/Streams.h"
 #include "system/win16/Gdi.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "tests/support/HeadlessTest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A form's window: frame and styles as the desktop is told them, how it shows, and Visible.
 #include "tests/classlib/forms_fixture.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 namespace {
 

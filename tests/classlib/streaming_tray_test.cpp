@@ -1,7 +1,7 @@
 // Reading the tray icon component: Enabled stored false sends nothing, its mouse events bind to TMouseEvent methods only, a stored icon arrives.
 #include <gtest/gtest.h>
 
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 #include "tests/classlib/streaming_form.h"
 #include "tray/Call32.h"
 #include "tray/TrayIcon.h"

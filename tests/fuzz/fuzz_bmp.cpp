@@ -4,9 +4,9 @@
 #include <string>
 
 #include "system/machine/headless/HeadlessMachine.h"
-#include "system/win16/Dib.h"
+#include "system/win16/GdiDib.h"
 #include "system/win16/Gdi.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static headless::HeadlessMachine machine;

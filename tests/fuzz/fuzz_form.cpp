@@ -13,7 +13,7 @@
 #include "system/classlib/Timer.h"
 #include "system/machine/headless/HeadlessMachine.h"
 #include "system/win16/Gdi.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 #include "tray/TrayIcon.h"
 #include "tray/TrayRegister.h"

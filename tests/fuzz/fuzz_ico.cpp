@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "system/machine/headless/HeadlessMachine.h"
-#include "system/win16/Dib.h"
-#include "system/win16/Icons.h"
+#include "system/win16/GdiDib.h"
+#include "system/win16/UserIcons.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "system/machine/host/HostMachine.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/ShellPicture.h"
 #include "tests/support/HeadlessTest.h"
 

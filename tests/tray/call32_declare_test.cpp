@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "system/runtime/ExitProc.h"
-#include "system/win16/GlobalMemory.h"
-#include "system/win16/Selectors.h"
-#include "system/win16/Thunks.h"
+#include "system/win16/KernelGlobalMemory.h"
+#include "system/win16/KernelSelectors.h"
+#include "system/win16/KernelThunks.h"
 #include "system/win16/Win32Modules.h"
 #include "tests/win16/thunk_test_machine.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "system/runtime/ExitProc.h"
-#include "system/win16/GlobalMemory.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelGlobalMemory.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/User.h"
 #include "system/win16/Win32Modules.h"
 #include "tests/win16/thunk_test_machine.h"

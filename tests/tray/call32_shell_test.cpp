@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "system/machine/headless/HeadlessMachine.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/Shell.h"
 #include "system/win16/User.h"
 #include "tray/Call32.h"

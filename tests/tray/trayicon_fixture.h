@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "tests/support/HeadlessTest.h"
 #include "tray/Call32.h"
 #include "tray/TrayIcon.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "system/runtime/ExitProc.h"
-#include "system/win16/GlobalMemory.h"
-#include "system/win16/Module.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelGlobalMemory.h"
+#include "system/win16/KernelModule.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/Shell.h"
 #include "system/win16/User.h"
 #include "system/win16/Win32Modules.h"

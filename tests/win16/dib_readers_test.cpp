@@ -1,5 +1,5 @@
 // The .bmp and .ico readers on valid files of every depth and on files damaged in every way.
-#include "system/win16/Dib.h"
+#include "system/win16/GdiDib.h"
 
 #include <gtest/gtest.h>
 

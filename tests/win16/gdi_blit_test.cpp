@@ -1,6 +1,6 @@
 // BitBlt, StretchBlt and PatBlt: raster operations, scaling, clipping and mono/colour conversion.
 #include "system/machine/Surface.h"
-#include "system/win16/DcFactory.h"
+#include "system/win16/GdiDcFactory.h"
 #include "tests/win16/gdi_test_canvas.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Lines, rectangles, fills and pens: pixels against pictures drawn from the device's rules.
 #include "system/machine/Surface.h"
-#include "system/win16/DcFactory.h"
+#include "system/win16/GdiDcFactory.h"
 #include "tests/win16/gdi_test_canvas.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // Icons drawn through GDI: AND/XOR masks, copies that outlive their original, and the picture accessor.
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "tests/win16/gdi_test_canvas.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Global memory: allocation, locking, reallocation that moves, freeing and forced failures.
-#include "system/win16/GlobalMemory.h"
+#include "system/win16/KernelGlobalMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "system/win16/Reset.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 
 namespace {
 class GlobalMemoryTest : public ::testing::Test {

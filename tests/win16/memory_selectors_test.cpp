@@ -1,5 +1,5 @@
 // The selector table: bounds-checked host pointers, far aliases and the flat 32-bit view.
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "system/win16/GlobalMemory.h"
+#include "system/win16/KernelGlobalMemory.h"
 #include "system/win16/Reset.h"
 
 namespace {

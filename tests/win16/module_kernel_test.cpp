@@ -1,5 +1,5 @@
 // The 16-bit module table: KERNEL's thunk exports, missing modules and reference counts.
-#include "system/win16/Module.h"
+#include "system/win16/KernelModule.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "system/win16/Reset.h"
-#include "system/win16/Thunks.h"
+#include "system/win16/KernelThunks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The embedded resources: lookup by name, every tray icon and the application icon, the About strip.
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/Reset.h"
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 
 #include <gtest/gtest.h>
 

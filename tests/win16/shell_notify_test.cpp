@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "system/win16/Icons.h"
-#include "system/win16/Selectors.h"
-#include "system/win16/Thunks.h"
+#include "system/win16/UserIcons.h"
+#include "system/win16/KernelSelectors.h"
+#include "system/win16/KernelThunks.h"
 #include "system/win16/User.h"
 #include "tests/win16/thunk_test_machine.h"
 

@@ -1,5 +1,5 @@
 // The generic thunks: 32-bit modules and their reference counts, and CallProc32W's frame.
-#include "system/win16/Thunks.h"
+#include "system/win16/KernelThunks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "system/win16/GlobalMemory.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelGlobalMemory.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/User.h"
 #include "system/win16/Win32Modules.h"
 #include "tests/win16/thunk_test_machine.h"

@@ -1,5 +1,5 @@
 // Painting: update rectangles, WM_PAINT after invalidation, UpdateWindow, BeginPaint's clip and erasing.
-#include "system/win16/DcFactory.h"
+#include "system/win16/GdiDcFactory.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 #include "tests/support/HeadlessTest.h"

@@ -1,5 +1,5 @@
 // wvsprintf over word-packed arguments, and lstrlen.
-#include "system/win16/Wsprintf.h"
+#include "system/win16/UserWsprintf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "system/win16/Reset.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "system/machine/fonts/Fonts.h"
-#include "system/win16/Icons.h"
-#include "system/win16/Resources.h"
+#include "system/win16/UserIcons.h"
+#include "system/win16/KernelResources.h"
 #include "system/win16/ShellPicture.h"
 #include "system/win16/User.h"
 

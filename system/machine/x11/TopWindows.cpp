@@ -8,7 +8,7 @@
 
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/x11/Connection.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 #include "system/win16/UserDriver.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "system/win16/Icons.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/UserIcons.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/Shell.h"
 #include "system/win16/User.h"
 

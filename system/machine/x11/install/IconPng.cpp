@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "system/machine/headless/HeadlessMachine.h"
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

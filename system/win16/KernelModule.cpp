@@ -1,5 +1,5 @@
 // The 16-bit module table, with KERNEL and its generic-thunk exports built in.
-#include "system/win16/Module.h"
+#include "system/win16/KernelModule.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "system/win16/Reset.h"
-#include "system/win16/Thunks.h"
+#include "system/win16/KernelThunks.h"
 
 namespace {
 

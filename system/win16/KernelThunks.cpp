@@ -1,9 +1,9 @@
 // The generic thunks over the 32-bit module table; CallProc32W builds the 32-bit frame.
-#include "system/win16/Thunks.h"
+#include "system/win16/KernelThunks.h"
 
 #include <array>
 
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 #include "system/win16/Win32Modules.h"
 
 namespace {

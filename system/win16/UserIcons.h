@@ -1,7 +1,7 @@
 // Icons and resource bitmaps: HICON objects with AND/XOR masks, LoadIcon and LoadBitmap from the embedded resources.
 #pragma once
 
-#include "system/win16/Dib.h"
+#include "system/win16/GdiDib.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/WinTypes.h"
 

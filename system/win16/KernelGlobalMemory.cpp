@@ -1,5 +1,5 @@
 // Global memory blocks over the selector table.
-#include "system/win16/GlobalMemory.h"
+#include "system/win16/KernelGlobalMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "system/win16/Reset.h"
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 
 namespace {
 

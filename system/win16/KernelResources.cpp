@@ -1,5 +1,5 @@
 // Lookup of the embedded resources by name, case-insensitively.
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 
 namespace win16 {
 namespace {

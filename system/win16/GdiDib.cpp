@@ -1,5 +1,5 @@
 // .bmp and .ico readers: every header field is checked before a byte of pixels is read.
-#include "system/win16/Dib.h"
+#include "system/win16/GdiDib.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // lstrlen and the word-packed wvsprintf.
-#include "system/win16/Wsprintf.h"
+#include "system/win16/UserWsprintf.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The icon table, DrawIcon, and loading of icon and bitmap resources.
-#include "system/win16/Icons.h"
+#include "system/win16/UserIcons.h"
 
 #include "system/win16/GdiState.h"
 #include "system/win16/Reset.h"
-#include "system/win16/Resources.h"
+#include "system/win16/KernelResources.h"
 
 #include <algorithm>
 #include <cctype>

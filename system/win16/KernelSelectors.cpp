@@ -1,5 +1,5 @@
 // The selector table and the linear space behind it.
-#include "system/win16/Selectors.h"
+#include "system/win16/KernelSelectors.h"
 
 #include <algorithm>
 #include <cstdlib>
