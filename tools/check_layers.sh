@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Checks every include of the product's folders against the layer table of docs/architecture.md.
+# Usage: tools/check_layers.sh [SOURCE_DIR]; prints each include outside the table and exits 1.
+set -u
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+table=$root/docs/architecture.md
+[ -f "$table" ] || { echo "check_layers: no $table" >&2; exit 2; }
+
+declare -A allowed host_ok
+# Rows of the table: | `folder/` | library | may include |
+while IFS='|' read -r _ folder _ may _; do
+  folder=$(echo "$folder" | tr -d '` ')
+  [[ $folder == */ ]] || continue
+  folder=${folder%/}
+  allowed[$folder]=" $folder $(echo "$may" | grep -o '`[^`]*/`' | tr -d '`' | sed 's#/$##' | tr '\n' ' ')"
+  host_ok[$folder]=0
+  case $may in *"host headers"*) host_ok[$folder]=1 ;; esac
+done < <(sed -n '/^## Layers and libraries/,/^## /p' "$table" | grep '^| `')
+[ ${#allowed[@]} -gt 0 ] || { echo "check_layers: the table in $table has no rows" >&2; exit 2; }
+
+faults=0
+cd "$root" || exit 2
+# The product's folders: every folder under system/, app/, controls/, tray/ and tools/ with sources.
+while read -r dir; do
+  if [ -z "${allowed[$dir]+x}" ]; then
+    echo "$dir/: has sources but no row in docs/architecture.md's layer table"
+    faults=$((faults + 1))
+    continue
+  fi
+  for file in "$dir"/*.cpp "$dir"/*.h; do
+    [ -f "$file" ] || continue
+    while IFS=: read -r line include; do
+      case $include in
+        *'#include "'*)
+          target=$(echo "$include" | sed 's/.*#include "\(.*\)".*/\1/')
+          target_dir=$(dirname "$target")
+          case "${allowed[$dir]}" in *" $target_dir "*) ;; *)
+            echo "$file:$line: includes $target ($target_dir/ is not for $dir/)"
+            faults=$((faults + 1)) ;;
+          esac ;;
+        *'#include <'*)
+          target=$(echo "$include" | sed 's/.*#include <\(.*\)>.*/\1/')
+          # The C++ standard library's headers have neither an extension nor a folder.
+          if [[ $target == */* || $target == *.* ]] && [ "${host_ok[$dir]}" != 1 ]; then
+            echo "$file:$line: includes the host header <$target>, which only system/machine/ folders may"
+            faults=$((faults + 1))
+          fi ;;
+      esac
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file")
+  done
+done < <(find system app controls tray tools -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sort -u)
+
+if [ $faults -gt 0 ]; then
+  echo "check_layers: $faults include(s) outside the layer table"
+  exit 1
+fi
+echo "check_layers: every include follows the layer table"
