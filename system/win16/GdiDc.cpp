@@ -86,13 +86,17 @@ Target::~Target() {
 
 void Target::put(int x, int y, Pixel p) {
     pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = mono_ ? to_mono(p) : (p & 0xFFFFFF);
+    touch({x, y, x + 1, y + 1});
+}
+
+void Target::touch(machine::Rect device) {
     if (touched_.empty()) {
-        touched_ = {x, y, x + 1, y + 1};
+        touched_ = device;
     } else {
-        touched_.left = std::min(touched_.left, x);
-        touched_.top = std::min(touched_.top, y);
-        touched_.right = std::max(touched_.right, x + 1);
-        touched_.bottom = std::max(touched_.bottom, y + 1);
+        touched_.left = std::min(touched_.left, device.left);
+        touched_.top = std::min(touched_.top, device.top);
+        touched_.right = std::max(touched_.right, device.right);
+        touched_.bottom = std::max(touched_.bottom, device.bottom);
     }
 }
 
@@ -108,9 +112,20 @@ void Target::fill_rop2(machine::Rect logical, Pixel p, int rop2) {
     machine::Rect r = clipped(to_device(logical));
     if (r.empty()) return;
     if (mono_) p = to_mono(p);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            put(x, y, rop2 == R2_COPYPEN ? p : rop2_apply(rop2, p, get(x, y)));
+    // Most fills are a plain colour (backgrounds, panels, the meter's blocks): rows filled whole,
+    // the touched area noted once.
+    for (int y = r.top; y < r.bottom; ++y) {
+        Pixel* row = pixels_ + std::size_t(y) * std::size_t(width_);
+        if (rop2 == R2_COPYPEN) {
+            std::fill(row + r.left, row + r.right, mono_ ? p : (p & 0xFFFFFF));
+        } else {
+            for (int x = r.left; x < r.right; ++x) {
+                Pixel v = rop2_apply(rop2, p, row[x]);
+                row[x] = mono_ ? to_mono(v) : (v & 0xFFFFFF);
+            }
+        }
+    }
+    touch(r);
 }
 
 }  // namespace win16::gdi

@@ -143,6 +143,8 @@ public:
     void restrict_clip(machine::Rect device) { clip_ = clipped(device); }
 
 private:
+    void touch(machine::Rect device);  // device pixels written, to report to the surface
+
     Pixel* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;
