@@ -4,13 +4,19 @@
 #   bash bench/peers.sh            # 60 s each, three runs, medians
 #   bash bench/peers.sh --quick    # 10 s each, one run
 #   options: --seconds N --runs N --brindlow PATH (default build/app/brindlow)
-#            --programs "NAME ..." (default: brindlow xosview wmmemload gkrellm)
+#            --floor PATH (default build/bench/bench_floor_client)
+#            --programs "NAME ..." (default: brindlow floor xosview wmmemload gkrellm)
 #
-# Every program updates once a second. Per run: VmRSS and VmHWM at the end; CPU milliseconds per
-# second and voluntary context switches (wake-ups) per second over the steady part of the run
-# (from 5 s, or 3 s with --quick, to the end), summed over all threads; the CPU of the whole run;
-# and the time from the start to the first window of the program's that can be seen (for
-# Brindlow its icon docked in the tray host, which comes with its first check).
+# Every program updates once a second. "floor" is a client of our own that only maps a window,
+# polls its X connection and makes a check's two system calls once a second: what no tray monitor
+# can go below. Runs are interleaved (every program's first run, then every second run, ...), so
+# that a drift of the machine touches all alike. Per run: VmRSS, private memory (Private_Clean +
+# Private_Dirty of smaps_rollup) and VmHWM at the end; CPU milliseconds per second and voluntary
+# context switches (wake-ups) per second over the steady part of the run (from 5 s, or 3 s with
+# --quick, to the end), summed over all threads; the CPU of the whole run; and the time from the
+# start to the first window of the program's that can be seen (for Brindlow its icon docked in the
+# tray host, which comes with its first check). Below the table, Brindlow's figures as ratios of
+# the leanest peer's (wmmemload) and the floor's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,13 +24,15 @@ seconds=60
 runs=3
 settle=5
 brindlow="$here/build/app/brindlow"
-programs="brindlow xosview wmmemload gkrellm"
+floor="$here/build/bench/bench_floor_client"
+programs="brindlow floor xosview wmmemload gkrellm"
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) seconds=10 runs=1 settle=3 ;;
         --seconds) seconds=$2; shift ;;
         --runs) runs=$2; shift ;;
         --brindlow) brindlow=$2; shift ;;
+        --floor) floor=$2; shift ;;
         --programs) programs=$2; shift ;;
         *) echo "peers.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -38,6 +46,9 @@ for tool in Xvfb trayer xwininfo xosview wmmemload gkrellm; do
     fi
 done
 [ -x "$brindlow" ] || { echo "peers.sh: no Brindlow at $brindlow (build it, or say --brindlow PATH)" >&2; exit 1; }
+case " $programs " in *" floor "*)
+    [ -x "$floor" ] || { echo "peers.sh: no floor client at $floor (build target bench_floor_client, or say --floor PATH)" >&2; exit 1; } ;;
+esac
 
 work=$(mktemp -d /tmp/brindlow-peers.XXXXXX)
 pids=()
@@ -91,8 +102,9 @@ first_window_seen() {
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
 wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+private_kb() { awk '$1 == "Private_Clean:" || $1 == "Private_Dirty:" {n += $2} END {print n + 0}' "/proc/$1/smaps_rollup"; }
 
-# One run of one program: prints "rss_kb hwm_kb cpu_ms_per_s wakeups_per_s cpu_ms_total first_ms".
+# One run of one program: prints "rss_kb private_kb hwm_kb cpu_ms_per_s wakeups_per_s cpu_ms_total first_ms".
 measure() {
     local name=$1 seen=$2; shift 2
     local home="$work/home-$name"
@@ -111,18 +123,18 @@ measure() {
         sleep 0.01
     done
     kill -0 "$pid" 2>/dev/null || { echo "peers.sh: $name ended early: $(cat "$work/$name.out")" >&2; exit 1; }
-    local t0 c0 w0 t1 c1 w1 rss hwm
+    local t0 c0 w0 t1 c1 w1 rss hwm private
     t0=$(now_ms); c0=$(cpu_ns "$pid"); w0=$(wakeups "$pid")
     sleep $(( seconds - settle ))
     kill -0 "$pid" 2>/dev/null || { echo "peers.sh: $name ended during the run: $(cat "$work/$name.out")" >&2; exit 1; }
     t1=$(now_ms); c1=$(cpu_ns "$pid"); w1=$(wakeups "$pid")
-    rss=$(status_kb "$pid" VmRSS); hwm=$(status_kb "$pid" VmHWM)
+    rss=$(status_kb "$pid" VmRSS); hwm=$(status_kb "$pid" VmHWM); private=$(private_kb "$pid")
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v t0="$t0" -v t1="$t1" \
-        -v rss="$rss" -v hwm="$hwm" -v first="$first" 'BEGIN {
+        -v rss="$rss" -v private="$private" -v hwm="$hwm" -v first="$first" 'BEGIN {
             s = (t1 - t0) / 1000
-            printf "%d %d %.3f %.2f %d %d\n", rss, hwm, (c1 - c0) / 1e6 / s, (w1 - w0) / s, c1 / 1e6, first
+            printf "%d %d %d %.3f %.2f %d %d\n", rss, private, hwm, (c1 - c0) / 1e6 / s, (w1 - w0) / s, c1 / 1e6, first
         }'
 }
 
@@ -130,16 +142,17 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 
 declare -A command=(
     [brindlow]="dock $brindlow"
+    [floor]="window $floor $work/home-floor/.config/brindlow/win386.swp $work/home-floor/.config/brindlow"
     [xosview]="window xosview -cpu -load -mem -page -disk -int -ints -irqrate -net -battery -gfx -wireless -lmstemp -coretemp -acpitemp +swap -xrm xosview*swapPriority:10"
     [wmmemload]="window wmmemload -w -i 1"
     [gkrellm]="window gkrellm"
 )
 read -r -a order <<<"$programs"
 
-echo "$runs run(s) of ${seconds} s each, steady figures from ${settle} s; display $DISPLAY, tray host trayer" >&2
-for name in "${order[@]}"; do
-    : >"$work/$name.runs"
-    for r in $(seq "$runs"); do
+echo "$runs run(s) of ${seconds} s each, interleaved, steady figures from ${settle} s; display $DISPLAY, tray host trayer" >&2
+for name in "${order[@]}"; do : >"$work/$name.runs"; done
+for r in $(seq "$runs"); do
+    for name in "${order[@]}"; do
         # shellcheck disable=SC2086
         line=$(measure "$name" ${command[$name]})
         echo "$name run $r: $line" >&2
@@ -147,10 +160,22 @@ for name in "${order[@]}"; do
     done
 done
 
-printf '| program | VmRSS (KiB) | VmHWM (KiB) | CPU ms/s | wake-ups/s | CPU ms, whole run | first window (ms) |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|\n'
+declare -A medians
+printf '| program | VmRSS (KiB) | private (KiB) | VmHWM (KiB) | CPU ms/s | wake-ups/s | CPU ms, whole run | first window (ms) |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
 for name in "${order[@]}"; do
     cols=()
-    for c in 1 2 3 4 5 6; do cols+=("$(awk -v c=$c '{print $c}' "$work/$name.runs" | median)"); done
-    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${cols[@]}"
+    for c in 1 2 3 4 5 6 7; do cols+=("$(awk -v c=$c '{print $c}' "$work/$name.runs" | median)"); done
+    medians[$name]="${cols[*]}"
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${cols[@]}"
+done
+# Brindlow's figures over a reference's, column by column.
+for ref in wmmemload floor; do
+    [ -n "${medians[brindlow]:-}" ] && [ -n "${medians[$ref]:-}" ] || continue
+    awk -v b="${medians[brindlow]}" -v r="${medians[$ref]}" -v name="$ref" 'BEGIN {
+        n = split(b, bv, " "); split(r, rv, " ")
+        line = "| brindlow / " name " |"
+        for (i = 1; i <= n; i++) line = line (rv[i] > 0 ? sprintf(" %.2f |", bv[i] / rv[i]) : " – |")
+        print line
+    }'
 done
