@@ -1,8 +1,11 @@
 // The Fonts service: Windows cell heights, the face in use, glyph shape and character mapping.
 #include "system/machine/fonts/Fonts.h"
 
+#include "system/machine/Trace.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -10,7 +13,7 @@ namespace fonts = machine::fonts;
 
 namespace {
 
-bool liberation_installed() { return fonts::face_file(false, false).find("LiberationSans") != std::string::npos; }
+bool liberation_installed() { return fonts::face_file("MS Sans Serif", false, false).find("LiberationSans") != std::string::npos; }
 
 struct CellCase {
     int char_height;
@@ -44,12 +47,59 @@ INSTANTIATE_TEST_SUITE_P(Liberation, CellHeight,
                                            CellCase{12, 14}));
 
 TEST(Fonts, BoldTakesTheBoldFaceAndEveryNameTheSameFamily) {
-    std::string regular = fonts::face_file(false, false);
-    std::string bold = fonts::face_file(true, false);
+    std::string regular = fonts::face_file("MS Sans Serif", false, false);
+    std::string bold = fonts::face_file("MS Sans Serif", true, false);
     EXPECT_NE(regular, bold);
     EXPECT_NE(bold.find("Bold"), std::string::npos) << bold;
     EXPECT_EQ(fonts::open({-11, 700, false, "MS Sans Serif"})->metrics().weight, 700);
-    EXPECT_EQ(fonts::open({-11, 400, false, "Courier"}), fonts::open({-11, 400, false, "System"}));
+    EXPECT_EQ(fonts::open({-11, 400, false, "Courier"}), fonts::open({-11, 400, false, "MS Sans Serif"}));
+}
+
+// Each face name of the forms has the face and fitting measured for it; the same family at another
+// fitting is another font.
+struct MappingCase {
+    const char* face_name;
+    const char* family;
+    fonts::Hinting hinting;
+};
+
+class FaceMapping : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(FaceMapping, FormFaceNamesMapToTheirMeasuredFaceAndTheTraceSaysWhichFontTheyGot) {
+    const MappingCase c = GetParam();
+    if (!liberation_installed()) GTEST_SKIP() << "Liberation Sans missing";
+    const fonts::FaceSettings settings = fonts::face_settings(c.face_name);
+    EXPECT_EQ(settings, (fonts::FaceSettings{c.family, c.hinting}));
+    machine::set_trace_topics("fonts");
+    ::testing::internal::CaptureStderr();
+    auto font = fonts::open({-17, 400, false, c.face_name});
+    std::string trace = ::testing::internal::GetCapturedStderr();
+    machine::set_trace_topics("");
+    EXPECT_EQ(font, fonts::open(settings, {-17, 400, false, "anything"}));
+    const std::string said = std::string("brindlow: fonts: \"") + c.face_name + "\" height -17 weight 400: " + c.family +
+                             ", " + fonts::hinting_name(c.hinting) + " hinting, em 17, cell " +
+                             std::to_string(font->metrics().height) + " (";
+    EXPECT_EQ(trace.substr(0, said.size()), said) << trace;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FaceMapping,
+                         ::testing::Values(MappingCase{"MS Sans Serif", "Liberation Sans", fonts::Hinting::light},
+                                           MappingCase{"System", "Liberation Sans", fonts::Hinting::mono},
+                                           MappingCase{"Courier", "Liberation Sans", fonts::Hinting::light}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Fitting the outlines only vertically keeps the design's advances; the monochrome fitting moves
+// stems to whole pixels and widens bold text by up to a pixel a letter. Widths from the face's
+// advance table, rounded letter by letter, at 11 pixels: the properties dialog's bold label.
+TEST(Fonts, LightFittingKeepsTheDesignAdvancesThatMonochromeFittingWidens) {
+    if (!liberation_installed()) GTEST_SKIP() << "Liberation Sans missing";
+    auto light = fonts::open({"Liberation Sans", fonts::Hinting::light}, {-11, 700, false, ""});
+    auto mono = fonts::open({"Liberation Sans", fonts::Hinting::mono}, {-11, 700, false, ""});
+    EXPECT_NE(light, mono);
+    EXPECT_EQ(light->metrics().height, mono->metrics().height) << "fitting never changes the cell";
+    EXPECT_EQ(light->text_width("check swap file size every"), 136);
+    EXPECT_EQ(mono->text_width("check swap file size every"), 146);
 }
 
 TEST(Fonts, GlyphsAreOneBitWithWholePixelAdvances) {
@@ -84,7 +134,7 @@ bool mapped(const std::string& file) {
 // drawn opens the face again.
 TEST(Fonts, ReleasedFacesKeepTheirGlyphsAndOpenAgainForNewOnes) {
     auto font = fonts::open({-13, 400, false, "MS Sans Serif"});
-    const std::string file = fonts::face_file(false, false);
+    const std::string file = fonts::face_file("MS Sans Serif", false, false);
     const fonts::Glyph& b = font->glyph('B');
     const fonts::Metrics before = font->metrics();
     EXPECT_GE(fonts::open_face_count(), 1u);

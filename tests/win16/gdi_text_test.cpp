@@ -11,7 +11,7 @@ using TextTest = Fresh;
 
 constexpr Pixel paper = 0x808080, ink = 0x000000, bk = 0xFFFFFF;
 
-bool liberation() { return machine::fonts::face_file(false, false).find("LiberationSans") != std::string::npos; }
+bool liberation() { return machine::fonts::face_file("MS Sans Serif", false, false).find("LiberationSans") != std::string::npos; }
 
 HFONT make_font(int height, int weight = FW_NORMAL, const char* face = "MS Sans Serif") {
     return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
