@@ -112,22 +112,25 @@ void row(const std::string& face, const char* hinting, const std::vector<Extent>
 int outline_faces(const std::vector<std::string>& families) {
     std::printf("## Outline faces for \"MS Sans Serif\"\n\n");
     header();
+    auto measure = [](const fonts::FaceSettings& settings, const std::string& face, const char* hinting) {
+        std::vector<Extent> got;
+        for (const Stated& st : sans_serif) {
+            auto font = fonts::open(settings, {-st.char_height, st.bold ? 700 : 400, false, ""});
+            got.push_back({font->text_width(st.text), font->metrics().height});
+        }
+        row(face, hinting, got, fonts::open(settings, {-11, 700, false, ""})->text_width("10000"));
+    };
+    // What the program draws "MS Sans Serif" with, then every candidate.
+    const fonts::FaceSettings in_use = fonts::face_settings("MS Sans Serif");
+    measure(in_use, std::string(in_use.own_strikes ? "own strikes, else " : "") + in_use.family + " (in use)",
+            fonts::hinting_name(in_use.hinting));
     std::vector<std::string> missing;
     for (const std::string& family : families) {
         if (!fonts::installed(family)) {
             missing.push_back(family);
             continue;
         }
-        for (fonts::Hinting h : hintings) {
-            fonts::FaceSettings settings{family, h};
-            std::vector<Extent> got;
-            for (const Stated& st : sans_serif) {
-                auto font = fonts::open(settings, {-st.char_height, st.bold ? 700 : 400, false, ""});
-                got.push_back({font->text_width(st.text), font->metrics().height});
-            }
-            int field = fonts::open(settings, {-11, 700, false, ""})->text_width("10000");
-            row(family, fonts::hinting_name(h), got, field);
-        }
+        for (fonts::Hinting h : hintings) measure({family, h, false}, family, fonts::hinting_name(h));
     }
     std::printf("\n## Cells for \"System\" (hinting does not change them)\n\n| face |");
     for (const StatedCell& c : system_cells) std::printf(" %s, height -%d: %d |", c.where, c.char_height, c.cell);
@@ -138,7 +141,7 @@ int outline_faces(const std::vector<std::string>& families) {
         if (std::find(missing.begin(), missing.end(), family) != missing.end()) continue;
         std::printf("| %s |", family.c_str());
         for (const StatedCell& c : system_cells)
-            std::printf(" %d |", fonts::open({family, fonts::Hinting::mono}, {-c.char_height, 400, false, ""})->metrics().height);
+            std::printf(" %d |", fonts::open({family, fonts::Hinting::mono, false}, {-c.char_height, 400, false, ""})->metrics().height);
         std::printf("\n");
     }
     for (const std::string& family : missing) std::printf("\n%s is not installed.\n", family.c_str());

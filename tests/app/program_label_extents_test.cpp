@@ -1,4 +1,4 @@
-// The dialogs' labels measured at their design resolutions against the sizes they were laid out for, and the field's widest value.
+// The forms' labels measured at their design resolutions against the sizes they were laid out for, and the field's widest value.
 #include <cmath>
 #include <cstdlib>
 
@@ -8,46 +8,46 @@
 namespace program_test {
 namespace {
 
-// The sizes the labels take in the platform's own fonts. No installed face meets them (the table
-// of docs/fonts.md), so each row also says how close the face in use comes: the test holds that
-// much and fails if the text grows further from the layout.
+// The sizes the labels take in the platform's own fonts: each width within 3 %, each height exact.
 struct LabelCase {
     const char* form;
     const char* label;
     int ppi;  // the form's design resolution, where nothing is rescaled
-    int width, height;
-    double width_off_percent;  // best reached
-    int height_off;            // best reached, pixels
+    int width, height;  // a width of 0 is not laid down (the contact lines say only their height)
 };
 
+constexpr double width_off_percent = 3.0;
+
 const LabelCase label_cases[] = {
-    {"BtnBottomDlg", "Label1", 96, 123, 11, 10.6, 1},      // 136 x 12
-    {"BtnBottomDlg", "LAbel2", 96, 13, 11, 23.1, 1},       // 16 x 12
-    {"AboutBox", "ProductName", 120, 142, 36, 10.6, 3},    // 127 x 33
-    {"AboutBox", "Version", 120, 111, 16, 11.8, 1},        // 124 x 17
-    {"AboutBox", "Label1", 120, 0, 16, 0, 1},              // the contact lines say only their height
-    {"AboutBox", "Label2", 120, 0, 16, 0, 1},
-    {"AboutBox", "Label3", 120, 0, 16, 0, 1},
-    {"AboutBox", "Label4", 120, 0, 16, 0, 1},
-    {"AboutBox", "Label5", 120, 0, 16, 0, 1},
+    {"BtnBottomDlg", "Label1", 96, 123, 11},    {"BtnBottomDlg", "LAbel2", 96, 13, 11},
+    {"AboutBox", "ProductName", 120, 142, 36}, {"AboutBox", "Version", 120, 111, 16},
+    {"AboutBox", "Label1", 120, 0, 16},        {"AboutBox", "Label2", 120, 0, 16},
+    {"AboutBox", "Label3", 120, 0, 16},        {"AboutBox", "Label4", 120, 0, 16},
+    {"AboutBox", "Label5", 120, 0, 16},
+    // The information window before its first check has replaced any caption.
+    {"Form1", "Label1", 120, 41, 16},          {"Form1", "Label2", 120, 175, 16},
+    {"Form1", "Label6", 120, 24, 16},          {"Form1", "Label4", 120, 17, 16},
+    {"Form1", "Label5", 120, 24, 16},
 };
 
 class LabelExtents : public ProgramTest, public ::testing::WithParamInterface<LabelCase> {};
 
-TEST_P(LabelExtents, LabelsKeepTheirLaidOutSizeWithinTheBestFaceReach) {
+TEST_P(LabelExtents, LabelsTakeTheSizeTheyWereLaidOutWith) {
     const LabelCase c = GetParam();
     display().set_pixels_per_inch(c.ppi);
     then([&] {
-        TForm* form = std::string_view(c.form) == "AboutBox" ? static_cast<TForm*>(AboutBox)
-                                                             : static_cast<TForm*>(BtnBottomDlg);
+        std::string_view name = c.form;
+        TForm* form = name == "AboutBox" ? static_cast<TForm*>(AboutBox)
+                      : name == "Form1"  ? static_cast<TForm*>(Form1)
+                                         : static_cast<TForm*>(BtnBottomDlg);
         auto* label = dynamic_cast<TLabel*>(form->FindComponent(c.label));
         ASSERT_NE(label, nullptr) << c.label;
         ASSERT_TRUE(label->AutoSize());
         if (c.width > 0) {
             double off = 100.0 * std::abs(label->Width() - c.width) / c.width;
-            EXPECT_LE(off, c.width_off_percent) << c.label << " is " << label->Width() << " wide, laid out for " << c.width;
+            EXPECT_LE(off, width_off_percent) << c.label << " is " << label->Width() << " wide, laid out for " << c.width;
         }
-        EXPECT_LE(std::abs(label->Height() - c.height), c.height_off)
+        EXPECT_EQ(label->Height(), c.height)
             << c.label << " is " << label->Height() << " high, laid out for " << c.height;
     });
     EXPECT_EQ(run(), 0);

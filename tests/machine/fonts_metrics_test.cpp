@@ -25,7 +25,7 @@ class CellHeight : public ::testing::TestWithParam<CellCase> {};
 TEST_P(CellHeight, NegativeHeightIsTheEmAndTheCellRoundsAscentAndDescentApart) {
     if (!liberation_installed()) GTEST_SKIP() << "Liberation Sans missing";
     const CellCase c = GetParam();
-    const fonts::Metrics& m = fonts::open({-c.char_height, 400, false, "MS Sans Serif"})->metrics();
+    const fonts::Metrics& m = fonts::open({"Liberation Sans", fonts::Hinting::light}, {-c.char_height, 400, false, ""})->metrics();
     EXPECT_EQ(m.ppem, c.char_height);
     EXPECT_EQ(m.height, c.cell_height);
     EXPECT_EQ(m.ascent + m.descent, m.height);
@@ -61,6 +61,7 @@ struct MappingCase {
     const char* face_name;
     const char* family;
     fonts::Hinting hinting;
+    bool own_strikes;
 };
 
 class FaceMapping : public ::testing::TestWithParam<MappingCase> {};
@@ -69,7 +70,7 @@ TEST_P(FaceMapping, FormFaceNamesMapToTheirMeasuredFaceAndTheTraceSaysWhichFontT
     const MappingCase c = GetParam();
     if (!liberation_installed()) GTEST_SKIP() << "Liberation Sans missing";
     const fonts::FaceSettings settings = fonts::face_settings(c.face_name);
-    EXPECT_EQ(settings, (fonts::FaceSettings{c.family, c.hinting}));
+    EXPECT_EQ(settings, (fonts::FaceSettings{c.family, c.hinting, c.own_strikes}));
     machine::set_trace_topics("fonts");
     ::testing::internal::CaptureStderr();
     auto font = fonts::open({-17, 400, false, c.face_name});
@@ -84,9 +85,9 @@ TEST_P(FaceMapping, FormFaceNamesMapToTheirMeasuredFaceAndTheTraceSaysWhichFontT
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FaceMapping,
-                         ::testing::Values(MappingCase{"MS Sans Serif", "Liberation Sans", fonts::Hinting::light},
-                                           MappingCase{"System", "Liberation Sans", fonts::Hinting::mono},
-                                           MappingCase{"Courier", "Liberation Sans", fonts::Hinting::light}),
+                         ::testing::Values(MappingCase{"MS Sans Serif", "Liberation Sans", fonts::Hinting::light, true},
+                                           MappingCase{"System", "Liberation Sans", fonts::Hinting::mono, false},
+                                           MappingCase{"Courier", "Liberation Sans", fonts::Hinting::light, true}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Fitting the outlines only vertically keeps the design's advances; the monochrome fitting moves
@@ -160,6 +161,32 @@ TEST(Fonts, ReleasedFacesKeepTheirGlyphsAndOpenAgainForNewOnes) {
     other->glyph('x');
     other.reset();
     EXPECT_EQ(fonts::open_face_count(), 1u) << "the cache still holds the font";
+}
+
+// The strikes of our own are drawn for the cells the forms were laid out with; nothing of a glyph
+// may reach outside its cell, and every character has an advance.
+TEST(Fonts, OwnStrikesKeepEveryGlyphInsideTheirCell) {
+    struct StrikeCase {
+        int char_height;
+        bool bold;
+        int cell;
+    } cases[] = {{11, true, 11}, {14, true, 14}, {15, false, 16}, {30, true, 36}};
+    for (const StrikeCase& c : cases) {
+        auto font = fonts::open({-c.char_height, c.bold ? 700 : 400, false, "MS Sans Serif"});
+        const fonts::Metrics& m = font->metrics();
+        EXPECT_EQ(m.height, c.cell) << c.char_height;
+        EXPECT_EQ(m.ascent + m.descent, m.height);
+        EXPECT_EQ(m.internal_leading, c.cell - c.char_height);
+        EXPECT_EQ(m.weight, c.bold ? 700 : 400);
+        for (int ch = 0x20; ch <= 0xFF; ++ch) {
+            const fonts::Glyph& g = font->glyph(static_cast<unsigned char>(ch));
+            EXPECT_GT(g.advance, 0) << c.char_height << " " << ch;
+            if (g.rows == 0) continue;
+            EXPECT_LE(g.top, m.ascent) << c.char_height << " " << ch;
+            EXPECT_GE(g.top - g.rows, -m.descent) << c.char_height << " " << ch;
+        }
+    }
+    EXPECT_EQ(fonts::open({-12, 700, false, "MS Sans Serif"})->metrics().height, 14) << "between strikes, the outlines";
 }
 
 TEST(Fonts, Cp1252MapsTheHighControlRangeToItsPunctuation) {

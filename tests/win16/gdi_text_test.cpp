@@ -46,9 +46,9 @@ TEST_P(FormFonts, TextMetricsGiveTheWindowsCellHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormFonts,
                          ::testing::Values(FormFont{"System", -18, FW_NORMAL, 20},
-                                           FormFont{"MS Sans Serif", -15, FW_NORMAL, 17},
-                                           FormFont{"MS Sans Serif", -11, FW_BOLD, 12},
-                                           FormFont{"MS Sans Serif", -30, FW_BOLD, 33},
+                                           FormFont{"MS Sans Serif", -15, FW_NORMAL, 16},
+                                           FormFont{"MS Sans Serif", -11, FW_BOLD, 11},
+                                           FormFont{"MS Sans Serif", -30, FW_BOLD, 36},
                                            FormFont{"System", -16, FW_NORMAL, 17}));
 
 TEST_F(TextTest, ExtentIsTheSumOfAdvancesInTheLowWordAndTheCellHeightInTheHigh) {

@@ -4,6 +4,7 @@
 #include "system/machine/Trace.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
+#include "system/machine/fonts/OwnStrikes.h"
 
 #include <algorithm>
 #include <array>
@@ -195,6 +196,69 @@ private:
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;  // a font draws a few dozen of them
 };
 
+// A strike of the project's own: everything is drawn already, so no face is ever opened.
+class StrikeFont final : public Font {
+public:
+    StrikeFont(const Strike& strike, const FaceMetricsUnits& u) : strike_(strike) {
+        m_.ppem = strike.char_height;
+        m_.ascent = strike.ascent;
+        m_.descent = strike.descent;
+        m_.height = strike.ascent + strike.descent;
+        m_.internal_leading = m_.height - strike.char_height;
+        m_.ave_char_width = entry('x').advance;  // as a raster font reports it
+        for (int ch = 0x20; ch <= 0xFF; ++ch) m_.max_char_width = std::max<int>(m_.max_char_width, entry(ch).advance);
+        int offset = scale(-u.underline_position, m_.ppem, u.upem);
+        m_.underline_offset = std::max(1, std::min(offset, std::max(1, m_.descent)));
+        m_.underline_thickness = std::max(1, scale(u.underline_thickness, m_.ppem, u.upem));
+        m_.weight = strike.bold ? 700 : 400;
+    }
+
+    const Metrics& metrics() const override { return m_; }
+
+    const Glyph& glyph(unsigned char ch) override {
+        std::unique_ptr<Glyph>& slot = glyphs_[ch];
+        if (!slot) slot = std::make_unique<Glyph>(unpack(ch));
+        return *slot;
+    }
+
+private:
+    // Characters below the space have no glyph; they take the space's.
+    const StrikeGlyph& entry(int ch) const { return strike_.glyphs[std::max(ch, 0x20) - 0x20]; }
+
+    Glyph unpack(unsigned char ch) const {
+        const StrikeGlyph& e = entry(ch);
+        Glyph g;
+        g.advance = e.advance;
+        g.left = e.left;
+        g.top = e.top;
+        g.width = e.width;
+        g.rows = e.rows;
+        g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
+        const std::uint8_t* row = strike_.bits + e.offset;
+        int stride = (g.width + 7) / 8;
+        for (int y = 0; y < g.rows; ++y, row += stride)
+            for (int x = 0; x < g.width; ++x)
+                g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        return g;
+    }
+
+    const Strike& strike_;
+    Metrics m_;
+    std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+};
+
+std::shared_ptr<Font> strike_font(const FaceSettings& settings, const FontRequest& request, bool bold) {
+    if (!settings.own_strikes || request.italic || request.height >= 0) return nullptr;
+    const Strike* strike = own_strike(bold, -request.height);
+    if (!strike) return nullptr;
+    static std::map<const Strike*, std::shared_ptr<StrikeFont>> made;
+    std::shared_ptr<StrikeFont>& slot = made[strike];
+    if (!slot) slot = std::make_shared<StrikeFont>(*strike, units_for(settings.family, bold, false));
+    BRINDLOW_TRACE(fonts, "\"%s\" height %d weight %d: own strike%s, em %d, cell %d", request.face.c_str(),
+                   request.height, request.weight, bold ? " bold" : "", strike->char_height, slot->metrics().height);
+    return slot;
+}
+
 // Every font made, kept for the life of the program: equal requests share one, and releasing the
 // faces goes through all of them.
 using FontKey = std::tuple<std::string, Hinting, bool, bool, int>;  // family, hinting, bold, italic, ppem
@@ -235,17 +299,18 @@ const char* hinting_name(Hinting hinting) {
 
 FaceSettings face_settings(std::string_view face_name) {
     // Measured by tools/font_extents against the extents the forms were laid out for; the table
-    // and the reasons are in docs/fonts.md. No packaged face meets those extents: Liberation Sans
-    // keeps the cells nearest to them, and fitting its outlines only vertically keeps the
-    // advances of the design, which the full monochrome hinting widens by up to a pixel a letter.
-    // "System" has no widths to meet, only the cells of the forms' stored text heights, which
-    // Liberation Sans has at every hinting.
-    if (face_name == "System") return {"Liberation Sans", Hinting::mono};
-    return {"Liberation Sans", Hinting::light};
+    // and the reasons are in docs/fonts.md. No packaged face meets those extents, so the sizes the
+    // forms use are strikes of our own; between them Liberation Sans keeps the cells nearest to
+    // the forms', and fitting its outlines only vertically keeps the design's advances, which the
+    // full monochrome hinting widens by up to a pixel a letter. "System" has no widths to meet,
+    // only the cells of the forms' stored text heights, which Liberation Sans has at any hinting.
+    if (face_name == "System") return {"Liberation Sans", Hinting::mono, false};
+    return {"Liberation Sans", Hinting::light, true};
 }
 
 std::shared_ptr<Font> open(const FaceSettings& settings, const FontRequest& request) {
     bool bold = request.weight >= 600;
+    if (std::shared_ptr<Font> strike = strike_font(settings, request, bold)) return strike;
     // A family that is missing is drawn with its stand-in; the cache knows it by that name.
     FaceSettings got{face_for(settings.family, bold, request.italic).family, settings.hinting};
     int ppem = ppem_for_height(got.family, request.height, bold, request.italic);

@@ -26,6 +26,9 @@ const char* hinting_name(Hinting hinting);
 struct FaceSettings {
     std::string family;
     Hinting hinting = Hinting::mono;
+    // The project's own bitmap strikes (OwnStrikes.h) at the sizes they are drawn for; the
+    // family's outlines at every other size.
+    bool own_strikes = false;
     friend bool operator==(const FaceSettings&, const FaceSettings&) = default;
 };
 
