@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     FILE* out = std::fopen(argv[1], "w");
     if (!out) return 1;
     std::fprintf(out, "// The project's own strikes of \"MS Sans Serif\", drawn by tools/make_strikes from Liberation Sans "
-                      "(SIL Open Font License 1.1); regenerate, do not edit.\n"
+                      "under the SIL Open Font License 1.1 (OwnStrikes-OFL.txt); regenerate, do not edit.\n"
                       "#include \"system/machine/fonts/OwnStrikes.h\"\n\nnamespace machine::fonts {\nnamespace {\n\n");
     for (std::size_t i = 0; i < specs.size(); ++i) {
         std::fprintf(out, "const std::uint8_t bits_%zu[] = {", i);

@@ -1,4 +1,4 @@
-// The project's own strikes of "MS Sans Serif", drawn by tools/make_strikes from Liberation Sans (SIL Open Font License 1.1); regenerate, do not edit.
+// The project's own strikes of "MS Sans Serif", drawn by tools/make_strikes from Liberation Sans under the SIL Open Font License 1.1 (OwnStrikes-OFL.txt); regenerate, do not edit.
 #include "system/machine/fonts/OwnStrikes.h"
 
 namespace machine::fonts {
