@@ -36,6 +36,16 @@ int scale(long units, int ppem, int upem) {
     return int(std::floor(double(units) * ppem / upem + 0.5));
 }
 
+// Rows of one bit per pixel, most significant first, into the glyph's bytes; width and rows are set.
+void unpack_rows(const std::uint8_t* rows, int pitch, Glyph& g) {
+    g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
+    for (int y = 0; y < g.rows; ++y) {
+        const std::uint8_t* row = rows + std::ptrdiff_t(y) * pitch;
+        for (int x = 0; x < g.width; ++x)
+            g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+}
+
 FT_Int32 load_flags(Hinting hinting) {
     switch (hinting) {
     case Hinting::none: return FT_LOAD_NO_HINTING;
@@ -179,12 +189,7 @@ private:
         g.top = slot->bitmap_top;
         g.width = int(bm.width);
         g.rows = int(bm.rows);
-        g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
-        for (int y = 0; y < g.rows; ++y) {
-            const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
-            for (int x = 0; x < g.width; ++x)
-                g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        }
+        unpack_rows(bm.buffer, bm.pitch, g);
         return g;
     }
 
@@ -233,12 +238,7 @@ private:
         g.top = e.top;
         g.width = e.width;
         g.rows = e.rows;
-        g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
-        const std::uint8_t* row = strike_.bits + e.offset;
-        int stride = (g.width + 7) / 8;
-        for (int y = 0; y < g.rows; ++y, row += stride)
-            for (int x = 0; x < g.width; ++x)
-                g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        unpack_rows(strike_.bits + e.offset, (g.width + 7) / 8, g);
         return g;
     }
 
