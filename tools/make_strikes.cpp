@@ -24,7 +24,7 @@ struct Target {
     int width;
 };
 
-struct Spec {
+struct Plan {
     bool bold;
     int char_height;
     int ascent, descent;     // the cell
@@ -33,7 +33,7 @@ struct Spec {
     std::vector<Target> targets;
 };
 
-const std::vector<Spec> specs = {
+const std::vector<Plan> plans = {
     // The properties dialog at 96 pixels per inch: its labels and the field's maximum.
     {true, 11, 9, 2, 0.90, {{'e', 5}, {'m', 8}, {'s', 5}}, {{"check swap file size every", 123}, {"ms", 13}, {"10000", 30}}},
     // The same dialog on a screen of 120 pixels per inch, where its font becomes 14 high: the
@@ -51,15 +51,15 @@ struct Drawn {
     std::vector<std::uint8_t> packed;  // rows of (width + 7) / 8 bytes
 };
 
-std::vector<Drawn> draw(FT_Library library, const Spec& spec) {
-    std::string file = machine::fonts::face_file("MS Sans Serif", spec.bold, false);
+std::vector<Drawn> draw(FT_Library library, const Plan& plan) {
+    std::string file = machine::fonts::face_file("MS Sans Serif", plan.bold, false);
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
         std::fprintf(stderr, "make-strikes: cannot open %s\n", file.c_str());
         std::exit(1);
     }
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(spec.char_height));
-    FT_Matrix narrow{FT_Fixed(std::lround(spec.narrowing * 65536)), 0, 0, 0x10000};
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(plan.char_height));
+    FT_Matrix narrow{FT_Fixed(std::lround(plan.narrowing * 65536)), 0, 0, 0x10000};
     FT_Set_Transform(face, &narrow, nullptr);
     std::vector<Drawn> glyphs;
     for (int ch = 0x20; ch <= 0xFF; ++ch) {
@@ -68,12 +68,12 @@ std::vector<Drawn> draw(FT_Library library, const Spec& spec) {
         if (FT_Load_Char(face, code, FT_LOAD_TARGET_LIGHT) == 0 &&
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
             FT_GlyphSlot slot = face->glyph;
-            d.advance = int(std::lround(double(slot->linearHoriAdvance) / 65536.0 * spec.narrowing));
-            auto hand = spec.advance.find(char(ch));
-            if (hand != spec.advance.end()) d.advance = hand->second;
+            d.advance = int(std::lround(double(slot->linearHoriAdvance) / 65536.0 * plan.narrowing));
+            auto hand = plan.advance.find(char(ch));
+            if (hand != plan.advance.end()) d.advance = hand->second;
             // Only the rows inside the cell: the strike draws nothing above or below it.
-            int first = std::max(0, slot->bitmap_top - spec.ascent);
-            int last = std::min(int(slot->bitmap.rows), slot->bitmap_top + spec.descent);
+            int first = std::max(0, slot->bitmap_top - plan.ascent);
+            int last = std::min(int(slot->bitmap.rows), slot->bitmap_top + plan.descent);
             if (slot->bitmap.width > 0 && last > first) {
                 d.left = slot->bitmap_left;
                 d.top = slot->bitmap_top - first;
@@ -106,14 +106,14 @@ int main(int argc, char** argv) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return 1;
     std::vector<std::vector<Drawn>> drawn;
-    for (const Spec& s : specs) drawn.push_back(draw(library, s));
+    for (const Plan& s : plans) drawn.push_back(draw(library, s));
     FT_Done_FreeType(library);
 
     if (std::string(argv[1]) == "--check") {
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            for (const Target& t : specs[i].targets) {
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            for (const Target& t : plans[i].targets) {
                 int w = width_of(drawn[i], t.text);
-                std::printf("%s %2d  %-32s %4d for %4d  %+5.1f %%\n", specs[i].bold ? "bold" : "    ", specs[i].char_height,
+                std::printf("%s %2d  %-32s %4d for %4d  %+5.1f %%\n", plans[i].bold ? "bold" : "    ", plans[i].char_height,
                             t.text, w, t.width, 100.0 * (w - t.width) / t.width);
             }
         return 0;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "// The project's own strikes of \"MS Sans Serif\", drawn by tools/make_strikes from Liberation Sans "
                       "under the SIL Open Font License 1.1 (OwnStrikes-OFL.txt); regenerate, do not edit.\n"
                       "#include \"system/machine/fonts/OwnStrikes.h\"\n\nnamespace machine::fonts {\nnamespace {\n\n");
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
         std::fprintf(out, "const std::uint8_t bits_%zu[] = {", i);
         std::size_t n = 0;
         for (const Drawn& d : drawn[i])
@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
         std::fprintf(out, "};\n\n");
     }
     std::fprintf(out, "const Strike strikes[] = {\n");
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        std::fprintf(out, "    {%s, %d, %d, %d, glyphs_%zu, bits_%zu},\n", specs[i].bold ? "true" : "false",
-                     specs[i].char_height, specs[i].ascent, specs[i].descent, i, i);
+    for (std::size_t i = 0; i < plans.size(); ++i)
+        std::fprintf(out, "    {%s, %d, %d, %d, glyphs_%zu, bits_%zu},\n", plans[i].bold ? "true" : "false",
+                     plans[i].char_height, plans[i].ascent, plans[i].descent, i, i);
     std::fprintf(out, "};\n\n}  // namespace\n\nconst Strike* own_strike(bool bold, int char_height) {\n"
                       "    for (const Strike& s : strikes)\n"
                       "        if (s.bold == bold && s.char_height == char_height) return &s;\n"
