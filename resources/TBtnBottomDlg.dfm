@@ -9,7 +9,7 @@ object BtnBottomDlg: TBtnBottomDlg
   Font.Style = [fsBold]
   Position = poScreenCenter
   PixelsPerInch = 96
-  TextHeight = 12
+  TextHeight = 11
   object Panel1: TPanel
     Left = 0
     Top = 0

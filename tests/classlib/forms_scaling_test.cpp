@@ -98,12 +98,12 @@ TEST_F(FormScaling, TheDesignsScaleByTheirMeasuredTextHeight) {
         // 200: -30 (cell 33), by 33 / 20; halves go away from zero (30 * 1.65 = 49.5 -> 50).
         {"main window at 200", &main_window, 200, -30, 33, 475, 290, {0, 0, 475, 208},
          {41, 50, 41 + 68, 50 + 26}, -25, {190, 223, 190 + 116, 223 + 51}},
-        // 120: -11 * 120 / 96 = -14 (cell 16), by 16 / 13; the top panel spans the new width.
-        {"properties dialog at 120", &properties_dialog, 120, -14, 16, 391, 144, {0, 0, 391, 81},
-         {242, 27, 242 + 65, 27 + 32}, -14, {100, 90, 100 + 80, 90 + 36}},
-        // 96: the resolution it was designed at, yet the font measures 12, not 13: by 12 / 13.
-        {"properties dialog at 96", &properties_dialog, 96, -11, 12, 294, 108, {0, 0, 294, 61},
-         {182, 20, 182 + 49, 20 + 24}, -10, {75, 67, 75 + 60, 67 + 27}},
+        // 120: -11 * 120 / 96 = -14 (cell 14), by 14 / 13; the top panel spans the new width.
+        {"properties dialog at 120", &properties_dialog, 120, -14, 14, 342, 126, {0, 0, 342, 71},
+         {212, 24, 212 + 57, 24 + 28}, -12, {87, 79, 87 + 70, 79 + 31}},
+        // 96: the resolution it was designed at, yet the font measures 11, not 13: by 11 / 13.
+        {"properties dialog at 96", &properties_dialog, 96, -11, 11, 269, 99, {0, 0, 269, 56},
+         {167, 19, 167 + 45, 19 + 22}, -9, {69, 62, 69 + 55, 62 + 25}},
         // 140: -11 * 140 / 96 = -16 (cell 17), by 17 / 13.
         {"properties dialog at 140", &properties_dialog, 140, -16, 17, 416, 153, {0, 0, 416, 86},
          {258, 29, 258 + 69, 29 + 34}, -14, {106, 95, 106 + 85, 95 + 38}},
@@ -135,8 +135,8 @@ TEST_F(FormScaling, TheCellHeightsOfTheFormFontsAreTheMachinesOwn) {
         const char* name;
         TFontStyles style;
         int height, cell;
-    } cases[] = {{"System", 0, -18, 20}, {"MS Sans Serif", fsBold, -11, 12}, {"MS Sans Serif", 0, -15, 17},
-                 {"MS Sans Serif", fsBold, -14, 16}, {"System", 0, -16, 17}, {"MS Sans Serif", fsBold, -30, 33}};
+    } cases[] = {{"System", 0, -18, 20}, {"MS Sans Serif", fsBold, -11, 11}, {"MS Sans Serif", 0, -15, 16},
+                 {"MS Sans Serif", fsBold, -14, 14}, {"System", 0, -16, 17}, {"MS Sans Serif", fsBold, -30, 36}};
     for (const Case& c : cases) {
         TFont font;
         font.SetName(c.name);

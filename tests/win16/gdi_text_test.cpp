@@ -11,7 +11,7 @@ using TextTest = Fresh;
 
 constexpr Pixel paper = 0x808080, ink = 0x000000, bk = 0xFFFFFF;
 
-bool liberation() { return machine::fonts::face_file(false, false).find("LiberationSans") != std::string::npos; }
+bool liberation() { return machine::fonts::face_file("MS Sans Serif", false, false).find("LiberationSans") != std::string::npos; }
 
 HFONT make_font(int height, int weight = FW_NORMAL, const char* face = "MS Sans Serif") {
     return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
@@ -28,7 +28,7 @@ struct FormFont {
 class FormFonts : public TextTest, public ::testing::WithParamInterface<FormFont> {};
 
 TEST_P(FormFonts, TextMetricsGiveTheWindowsCellHeight) {
-    if (!liberation()) GTEST_SKIP() << "Liberation Sans missing";
+    ASSERT_TRUE(liberation()) << "Liberation Sans (fonts-liberation2) is missing";
     const FormFont f = GetParam();
     Canvas c(1, 1, 0);
     HFONT font = make_font(f.height, f.weight, f.face);
@@ -47,9 +47,9 @@ TEST_P(FormFonts, TextMetricsGiveTheWindowsCellHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormFonts,
                          ::testing::Values(FormFont{"System", -18, FW_NORMAL, 20},
-                                           FormFont{"MS Sans Serif", -15, FW_NORMAL, 17},
-                                           FormFont{"MS Sans Serif", -11, FW_BOLD, 12},
-                                           FormFont{"MS Sans Serif", -30, FW_BOLD, 33},
+                                           FormFont{"MS Sans Serif", -15, FW_NORMAL, 16},
+                                           FormFont{"MS Sans Serif", -11, FW_BOLD, 11},
+                                           FormFont{"MS Sans Serif", -30, FW_BOLD, 36},
                                            FormFont{"System", -16, FW_NORMAL, 17}));
 
 TEST_F(TextTest, ExtentIsTheSumOfAdvancesInTheLowWordAndTheCellHeightInTheHigh) {

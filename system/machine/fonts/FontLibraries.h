@@ -19,6 +19,7 @@ namespace machine::fonts {
     X(FT_Done_Face)                \
     X(FT_Set_Pixel_Sizes)          \
     X(FT_Load_Char)                \
+    X(FT_Render_Glyph)             \
     X(FT_Get_Sfnt_Table)
 
 #define BRINDLOW_FONTCONFIG_CALLS(X) \

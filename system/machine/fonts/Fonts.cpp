@@ -1,8 +1,10 @@
 // FreeType faces at Windows sizes: metrics by the Windows rule and glyphs rendered in one bit per pixel.
 #include "system/machine/fonts/Fonts.h"
 
+#include "system/machine/Trace.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
+#include "system/machine/fonts/OwnStrikes.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +36,27 @@ int scale(long units, int ppem, int upem) {
     return int(std::floor(double(units) * ppem / upem + 0.5));
 }
 
+// Rows of one bit per pixel, most significant first, into the glyph's bytes; width and rows are set.
+void unpack_rows(const std::uint8_t* rows, int pitch, Glyph& g) {
+    g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
+    for (int y = 0; y < g.rows; ++y) {
+        const std::uint8_t* row = rows + std::ptrdiff_t(y) * pitch;
+        for (int x = 0; x < g.width; ++x)
+            g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+}
+
+FT_Int32 load_flags(Hinting hinting) {
+    switch (hinting) {
+    case Hinting::none: return FT_LOAD_NO_HINTING;
+    case Hinting::light: return FT_LOAD_TARGET_LIGHT;
+    case Hinting::normal: return FT_LOAD_TARGET_NORMAL;
+    case Hinting::autohint: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_NORMAL;
+    case Hinting::mono: return FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+    }
+    return FT_LOAD_DEFAULT;
+}
+
 struct FaceMetricsUnits {
     int upem = 2048;
     int win_ascent = 0;
@@ -47,8 +70,8 @@ struct FaceMetricsUnits {
     int underline_thickness = 0;
 };
 
-FT_Face open_face(bool bold, bool italic) {
-    const FaceFile& file = face_for(bold, italic);
+FT_Face open_face(const std::string& family, bool bold, bool italic) {
+    const FaceFile& file = face_for(family, bold, italic);
     FT_Face face = nullptr;
     if (freetype().FT_New_Face(library(), file.path.c_str(), file.index, &face) != 0) {
         std::fprintf(stderr, "brindlow: cannot open font %s\n", file.path.c_str());
@@ -82,11 +105,11 @@ FaceMetricsUnits read_units(FT_Face face) {
 }
 
 // The design units of each style, read once: they decide sizes before any size is set.
-const FaceMetricsUnits& units_for(bool bold, bool italic) {
-    static std::optional<FaceMetricsUnits> cache[2][2];
-    auto& slot = cache[bold][italic];
+const FaceMetricsUnits& units_for(const std::string& family, bool bold, bool italic) {
+    static std::map<std::tuple<std::string, bool, bool>, std::optional<FaceMetricsUnits>> cache;
+    auto& slot = cache[{family, bold, italic}];
     if (!slot) {
-        FT_Face face = open_face(bold, italic);
+        FT_Face face = open_face(family, bold, italic);
         slot = read_units(face);
         freetype().FT_Done_Face(face);
     }
@@ -102,8 +125,9 @@ int cell_height(const FaceMetricsUnits& u, int ppem) {
 // resident memory that an idle program has no use for).
 class FreeTypeFont final : public Font {
 public:
-    FreeTypeFont(bool bold, bool italic, int ppem) : bold_(bold), italic_(italic) {
-        const FaceMetricsUnits& u = units_for(bold, italic);
+    FreeTypeFont(const FaceSettings& settings, bool bold, bool italic, int ppem)
+        : settings_(settings), bold_(bold), italic_(italic) {
+        const FaceMetricsUnits& u = units_for(settings.family, bold, italic);
         m_.ppem = ppem;
         m_.ascent = scale(u.win_ascent, ppem, u.upem);
         m_.descent = scale(u.win_descent, ppem, u.upem);
@@ -142,7 +166,7 @@ public:
 private:
     FT_Face face() {
         if (!face_) {
-            face_ = open_face(bold_, italic_);
+            face_ = open_face(settings_.family, bold_, italic_);
             freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
         }
         return face_;
@@ -152,9 +176,12 @@ private:
         Glyph g;
         char32_t code = cp1252_to_unicode(ch);
         FT_Face f = face();
-        if (freetype().FT_Load_Char(f, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
-            return g;
+        if (freetype().FT_Load_Char(f, code, load_flags(settings_.hinting)) != 0) return g;
         FT_GlyphSlot slot = f->glyph;
+        // The advance is the fitted outline's, whatever the rendering: it is what the hinting
+        // mode changes about extents.
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && freetype().FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return g;
         g.advance = int((slot->advance.x + 32) >> 6);
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return g;
@@ -162,15 +189,11 @@ private:
         g.top = slot->bitmap_top;
         g.width = int(bm.width);
         g.rows = int(bm.rows);
-        g.bits.assign(std::size_t(g.width) * std::size_t(g.rows), 0);
-        for (int y = 0; y < g.rows; ++y) {
-            const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
-            for (int x = 0; x < g.width; ++x)
-                g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        }
+        unpack_rows(bm.buffer, bm.pitch, g);
         return g;
     }
 
+    FaceSettings settings_;
     bool bold_;
     bool italic_;
     FT_Face face_ = nullptr;
@@ -178,9 +201,67 @@ private:
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;  // a font draws a few dozen of them
 };
 
+// A strike of the project's own: everything is drawn already, so no face is ever opened.
+class StrikeFont final : public Font {
+public:
+    StrikeFont(const Strike& strike, const FaceMetricsUnits& u) : strike_(strike) {
+        m_.ppem = strike.char_height;
+        m_.ascent = strike.ascent;
+        m_.descent = strike.descent;
+        m_.height = strike.ascent + strike.descent;
+        m_.internal_leading = m_.height - strike.char_height;
+        m_.ave_char_width = entry('x').advance;  // as a raster font reports it
+        for (int ch = 0x20; ch <= 0xFF; ++ch) m_.max_char_width = std::max<int>(m_.max_char_width, entry(ch).advance);
+        int offset = scale(-u.underline_position, m_.ppem, u.upem);
+        m_.underline_offset = std::max(1, std::min(offset, std::max(1, m_.descent)));
+        m_.underline_thickness = std::max(1, scale(u.underline_thickness, m_.ppem, u.upem));
+        m_.weight = strike.bold ? 700 : 400;
+    }
+
+    const Metrics& metrics() const override { return m_; }
+
+    const Glyph& glyph(unsigned char ch) override {
+        std::unique_ptr<Glyph>& slot = glyphs_[ch];
+        if (!slot) slot = std::make_unique<Glyph>(unpack(ch));
+        return *slot;
+    }
+
+private:
+    // Characters below the space have no glyph; they take the space's.
+    const StrikeGlyph& entry(int ch) const { return strike_.glyphs[std::max(ch, 0x20) - 0x20]; }
+
+    Glyph unpack(unsigned char ch) const {
+        const StrikeGlyph& e = entry(ch);
+        Glyph g;
+        g.advance = e.advance;
+        g.left = e.left;
+        g.top = e.top;
+        g.width = e.width;
+        g.rows = e.rows;
+        unpack_rows(strike_.bits + e.offset, (g.width + 7) / 8, g);
+        return g;
+    }
+
+    const Strike& strike_;
+    Metrics m_;
+    std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+};
+
+std::shared_ptr<Font> strike_font(const FaceSettings& settings, const FontRequest& request, bool bold) {
+    if (!settings.own_strikes || request.italic || request.height >= 0) return nullptr;
+    const Strike* strike = own_strike(bold, -request.height);
+    if (!strike) return nullptr;
+    static std::map<const Strike*, std::shared_ptr<StrikeFont>> made;
+    std::shared_ptr<StrikeFont>& slot = made[strike];
+    if (!slot) slot = std::make_shared<StrikeFont>(*strike, units_for(settings.family, bold, false));
+    BRINDLOW_TRACE(fonts, "\"%s\" height %d weight %d: own strike%s, em %d, cell %d", request.face.c_str(),
+                   request.height, request.weight, bold ? " bold" : "", strike->char_height, slot->metrics().height);
+    return slot;
+}
+
 // Every font made, kept for the life of the program: equal requests share one, and releasing the
 // faces goes through all of them.
-using FontKey = std::tuple<bool, bool, int>;  // bold, italic, ppem
+using FontKey = std::tuple<std::string, Hinting, bool, bool, int>;  // family, hinting, bold, italic, ppem
 std::map<FontKey, std::shared_ptr<FreeTypeFont>>& fonts() {
     static std::map<FontKey, std::shared_ptr<FreeTypeFont>> cache;
     return cache;
@@ -194,26 +275,61 @@ int Font::text_width(std::string_view text) {
     return w;
 }
 
-int ppem_for_height(int height, bool bold, bool italic) {
+static int ppem_for_height(const std::string& family, int height, bool bold, bool italic) {
     if (height == 0) return default_char_height;
     if (height < 0) return std::min(-height, max_ppem);
     // A cell height: the largest em whose cell still fits, as the font mapper picks it.
-    const FaceMetricsUnits& u = units_for(bold, italic);
+    const FaceMetricsUnits& u = units_for(family, bold, italic);
     int h = std::min(height, max_ppem);
     int ppem = std::max(1, int(double(h) * u.upem / std::max(1, u.win_ascent + u.win_descent)) + 1);
     while (ppem > 1 && cell_height(u, ppem) > h) --ppem;
     return ppem;
 }
 
-std::shared_ptr<Font> open(const FontRequest& request) {
+const char* hinting_name(Hinting hinting) {
+    switch (hinting) {
+    case Hinting::none: return "none";
+    case Hinting::light: return "light";
+    case Hinting::normal: return "normal";
+    case Hinting::autohint: return "auto-hinter";
+    case Hinting::mono: return "monochrome";
+    }
+    return "?";
+}
+
+FaceSettings face_settings(std::string_view face_name) {
+    // Measured by tools/font_extents against the extents the forms were laid out for; the table
+    // and the reasons are in docs/fonts.md. No packaged face meets those extents, so the sizes the
+    // forms use are strikes of our own; between them Liberation Sans keeps the cells nearest to
+    // the forms', and fitting its outlines only vertically keeps the design's advances, which the
+    // full monochrome hinting widens by up to a pixel a letter. "System" has no widths to meet,
+    // only the cells of the forms' stored text heights, which Liberation Sans has at any hinting.
+    if (face_name == "System") return {"Liberation Sans", Hinting::mono, false};
+    return {"Liberation Sans", Hinting::light, true};
+}
+
+std::shared_ptr<Font> open(const FaceSettings& settings, const FontRequest& request) {
     bool bold = request.weight >= 600;
-    int ppem = ppem_for_height(request.height, bold, request.italic);
-    std::shared_ptr<FreeTypeFont>& slot = fonts()[FontKey{bold, request.italic, ppem}];
-    if (!slot) slot = std::make_shared<FreeTypeFont>(bold, request.italic, ppem);
+    if (std::shared_ptr<Font> strike = strike_font(settings, request, bold)) return strike;
+    // A family that is missing is drawn with its stand-in; the cache knows it by that name.
+    FaceSettings got{face_for(settings.family, bold, request.italic).family, settings.hinting};
+    int ppem = ppem_for_height(got.family, request.height, bold, request.italic);
+    std::shared_ptr<FreeTypeFont>& slot = fonts()[FontKey{got.family, got.hinting, bold, request.italic, ppem}];
+    if (!slot) slot = std::make_shared<FreeTypeFont>(got, bold, request.italic, ppem);
+    BRINDLOW_TRACE(fonts, "\"%s\" height %d weight %d%s: %s%s, %s hinting, em %d, cell %d (%s)", request.face.c_str(),
+                   request.height, request.weight, request.italic ? " italic" : "", got.family.c_str(),
+                   bold ? " bold" : "", hinting_name(got.hinting), ppem, slot->metrics().height,
+                   face_for(got.family, bold, request.italic).path.c_str());
     return slot;
 }
 
-std::string face_file(bool bold, bool italic) { return face_for(bold, italic).path; }
+std::shared_ptr<Font> open(const FontRequest& request) { return open(face_settings(request.face), request); }
+
+bool installed(const std::string& family) { return family_installed(family); }
+
+std::string face_file(std::string_view face_name, bool bold, bool italic) {
+    return face_for(face_settings(face_name).family, bold, italic).path;
+}
 
 bool release_faces() {
     if (!ft_library) return false;

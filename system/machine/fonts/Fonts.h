@@ -1,4 +1,4 @@
-// The Fonts service: metrics and monochrome glyph bitmaps of the installed sans face, sized by Windows' rules.
+// The Fonts service: metrics and monochrome glyph bitmaps of installed faces, sized by Windows' rules.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,28 @@ struct FontRequest {
     int height = 0;      // negative: character height (em) in pixels; positive: cell height; 0: default
     int weight = 400;    // 100..900; 600 and above take the bold face
     bool italic = false;
-    std::string face;    // any name maps to the one sans face; kept for the record
+    std::string face;    // the name a form asks for; face_settings() says what it is drawn with
 };
+
+// How FreeType fits outlines to the pixel grid before they are rendered in one bit per pixel. It
+// decides the whole-pixel advances, and so every text extent.
+enum class Hinting { none, light, normal, autohint, mono };
+const char* hinting_name(Hinting hinting);
+
+// An installed family (as fontconfig names it) and how its glyphs are fitted.
+struct FaceSettings {
+    std::string family;
+    Hinting hinting = Hinting::mono;
+    // The project's own bitmap strikes (OwnStrikes.h) at the sizes they are drawn for; the
+    // family's outlines at every other size.
+    bool own_strikes = false;
+    friend bool operator==(const FaceSettings&, const FaceSettings&) = default;
+};
+
+// What a face name of the forms is drawn with: "MS Sans Serif" and "System" each have a face
+// measured against the extents the forms were laid out for (docs/fonts.md); any other name takes
+// the one of "MS Sans Serif".
+FaceSettings face_settings(std::string_view face_name);
 
 // Whole-pixel metrics, as Windows reports them for a TrueType face.
 struct Metrics {
@@ -58,6 +78,11 @@ public:
 // The font for a request; equal requests share one Font. Never null: when no face can be opened at
 // all, the program cannot draw text and ends with a message.
 std::shared_ptr<Font> open(const FontRequest& request);
+// The same with the face chosen by the caller (the measuring tool); request.face is not looked at.
+// A family that is not installed falls back as a form's face does.
+std::shared_ptr<Font> open(const FaceSettings& settings, const FontRequest& request);
+// Whether fontconfig has the family itself in both upright styles, not a substitute.
+bool installed(const std::string& family);
 
 // Closes the face files of every font and unloads FreeType; their metrics and rendered glyphs stay,
 // and a glyph not yet rendered loads it and opens its face again. The host calls it before it sleeps.
@@ -66,11 +91,8 @@ bool release_faces();
 std::size_t open_face_count();  // for tests
 bool engine_loaded();            // for tests: FreeType is in memory
 
-// The file of the face in use (regular or bold), for diagnostics and tests.
-std::string face_file(bool bold, bool italic);
-
-// The em size that a request's height selects, by Windows' rule for TrueType faces.
-int ppem_for_height(int height, bool bold, bool italic);
+// The file of the face a form's face name is drawn with, for diagnostics and tests.
+std::string face_file(std::string_view face_name, bool bold, bool italic);
 
 // Unicode code point of a Windows-1252 character (undefined positions give U+FFFD).
 char32_t cp1252_to_unicode(unsigned char ch);
