@@ -66,6 +66,7 @@ void TApplication::Notification(TComponent* component, bool removing) {
 void TApplication::Run() {
     if (!main_form_) return;
     ShowWindow(handle_, SW_SHOWNA);
+    win16::set_main_window(main_form_->Handle());
     main_form_->SetVisible(true);
     while (!terminated_) HandleMessage();
     DestroyComponents();
