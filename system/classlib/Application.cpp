@@ -2,6 +2,7 @@
 #include "system/classlib/Application.h"
 
 #include "system/classlib/Screen.h"
+#include "system/runtime/ExitProc.h"
 #include "system/win16/Icons.h"
 #include "system/win16/User.h"
 
@@ -82,6 +83,9 @@ bool TApplication::process_message() {
         return false;
     }
     if (msg.message == WM_QUIT) {
+        // The program's own ways to end post 0 and keep the exit code it chose; a code of 1 comes
+        // from the desktop's driver when the display went away, and the program ends with it.
+        if (msg.wParam != 0) ExitCode = int(Integer(msg.wParam));
         terminated_ = true;
         return true;
     }
