@@ -1,4 +1,4 @@
-// brindlow under real window managers with their panels (openbox with tint2, xfwm4 with xfce4-panel): minimized until the first check, the information window above others and out of the task list at every showing, and the properties dialog kept with the main window.
+// brindlow under real window managers with their panels (openbox with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars): minimized until the first check, the information window above others and out of the task list at every showing, and the properties dialog kept with the main window.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/app/desktop/HostSession.h"
@@ -94,6 +94,13 @@ TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
         ASSERT_GE(motif.size(), 3u);
         EXPECT_EQ(motif[1] & (MwmFuncClose | MwmFuncMinimize | MwmFuncMaximize), 0u)
             << "a form without border icons offers a close, minimize or maximize";
+        if (GetParam().honours_motif_functions) {
+            // xfwm4 lists the close action here although the functions leave it out; the others follow them.
+            std::vector<std::uint32_t> allowed = look_->cardinals(info, "_NET_WM_ALLOWED_ACTIONS");
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                       "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+                EXPECT_FALSE(has(allowed, action)) << action << " among " << atom_names(allowed);
+        }
 
         activate(other);
         ASSERT_TRUE(poll_until([&] {
@@ -141,6 +148,12 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
         ASSERT_GE(motif.size(), 3u);
         EXPECT_EQ(motif[1] & (MwmFuncMinimize | MwmFuncMaximize), 0u) << "a dialog border has no minimize or maximize";
         EXPECT_NE(motif[1] & MwmFuncClose, 0u) << "the dialog's system menu offers a close";
+        if (GetParam().honours_motif_functions) {
+            std::vector<std::uint32_t> allowed = look_->cardinals(dialog, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_CLOSE")) << atom_names(allowed);
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"})
+                EXPECT_FALSE(has(allowed, action)) << action << " among " << atom_names(allowed);
+        }
         close_from_title_bar(dialog);
         ASSERT_TRUE(poll_until([&] { return !look_->viewable(dialog); }, 3000)) << "the title bar's close did not end it";
         EXPECT_FALSE(has(look_->cardinals(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL") &&
@@ -150,7 +163,7 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(desktop, Rig, ::testing::Values(OpenboxTint2, Xfwm4XfcePanel),
+INSTANTIATE_TEST_SUITE_P(desktop, Rig, ::testing::Values(OpenboxTint2, Xfwm4XfcePanel, Icewm, Fluxbox),
                          [](const ::testing::TestParamInfo<RigSpec>& info) { return info.param.name; });
 
 }  // namespace

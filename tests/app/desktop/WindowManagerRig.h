@@ -38,14 +38,19 @@ constexpr const char* XfcePanelSettings = R"(<?xml version="1.0" encoding="UTF-8
 struct RigSpec {
     std::string name;
     std::vector<std::string> window_manager;
-    std::vector<std::string> panel;
+    std::vector<std::string> panel;  // none where the window manager's own task bar has the notification area
     bool session_bus = false;  // the panel keeps its settings behind the bus
+    // The window manager takes the Motif functions as the actions it allows (_NET_WM_ALLOWED_ACTIONS);
+    // openbox offers a close whatever they say.
+    bool honours_motif_functions = false;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const RigSpec& r) { return os << r.name; }
 
 inline const RigSpec OpenboxTint2{"openbox_tint2", {"openbox", "--sm-disable"}, {"tint2", "-c", "/etc/xdg/tint2/tint2rc"}};
-inline const RigSpec Xfwm4XfcePanel{"xfwm4_xfce4_panel", {"xfwm4", "--compositor=off"}, {"xfce4-panel"}, true};
+inline const RigSpec Xfwm4XfcePanel{"xfwm4_xfce4_panel", {"xfwm4", "--compositor=off"}, {"xfce4-panel"}, true, true};
+inline const RigSpec Icewm{"icewm", {"icewm"}, {}};
+inline const RigSpec Fluxbox{"fluxbox", {"fluxbox"}, {}};
 
 // ICCCM's WM_STATE and the Motif functions the tests look at.
 constexpr std::uint32_t NormalState = 1;
@@ -59,8 +64,8 @@ protected:
         ProgramDesktop::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const RigSpec& rig = GetParam();
-        for (const std::string& tool : {rig.window_manager[0], rig.panel[0]})
-            if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+        for (const std::vector<std::string>* argv : {&rig.window_manager, &rig.panel})
+            if (!argv->empty() && !have_tool(argv->front())) GTEST_SKIP() << argv->front() << " is not installed";
         if (rig.session_bus && !have_tool("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
         // The desktop's programs keep their settings and caches in the test's folder, never the
         // user's; the program under test reads none of these.
@@ -86,8 +91,8 @@ protected:
         }
         window_manager_.start(rig.window_manager);
         ASSERT_TRUE(poll_until([&] { return window_manager_up(); }, 15000)) << rig.window_manager[0] << " did not start";
-        host_.start(rig.panel);
-        ASSERT_TRUE(host_up()) << rig.panel[0] << " did not take the tray selection";
+        if (!rig.panel.empty()) host_.start(rig.panel);
+        ASSERT_TRUE(host_up()) << "the desktop's notification area did not take the tray selection";
     }
 
     void TearDown() override {
