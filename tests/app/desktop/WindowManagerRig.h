@@ -168,38 +168,32 @@ protected:
     }
     // Raises it the way a task list does: asks the window manager to activate it.
     void activate(xcb_window_t w) {
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = look_->atom("_NET_ACTIVE_WINDOW");
-        ev.data.data32[0] = 2;  // from a pager
-        ev.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(look_->c(), 0, look_->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&ev));
+        client_message(look_->root(), w, "_NET_ACTIVE_WINDOW",
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, 2 /* a pager */);
         std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(look_->c(), w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_flush(look_->c());
     }
     // What the window manager's title-bar close sends.
-    void close_from_title_bar(xcb_window_t w) {
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = look_->atom("WM_PROTOCOLS");
-        ev.data.data32[0] = look_->atom("WM_DELETE_WINDOW");
-        ev.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(look_->c(), 0, w, 0, reinterpret_cast<const char*>(&ev));
-        xcb_flush(look_->c());
-    }
+    void close_from_title_bar(xcb_window_t w) { client_message(w, w, "WM_PROTOCOLS", 0, look_->atom("WM_DELETE_WINDOW")); }
     void set_screen_ppi(int ppi) { set_root_string("RESOURCE_MANAGER", XCB_ATOM_STRING, "Xft.dpi:\t" + std::to_string(ppi) + "\n"); }
 
     Process window_manager_;
     Process bus_;
 
 private:
+    void client_message(xcb_window_t to, xcb_window_t about, const std::string& type, std::uint32_t mask,
+                        std::uint32_t d0) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = about;
+        ev.type = look_->atom(type);
+        ev.data.data32[0] = d0;
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(look_->c(), 0, to, mask, reinterpret_cast<const char*>(&ev));
+        xcb_flush(look_->c());
+    }
     void set_env(const std::string& name, const std::string& value) {
         if (!saved_env_.count(name)) {
             const char* was = std::getenv(name.c_str());
