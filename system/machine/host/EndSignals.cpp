@@ -1,6 +1,7 @@
 // Reading the ending signals from a signalfd and turning them into the quit message.
 #include "system/machine/host/EndSignals.h"
 
+#include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -21,21 +22,36 @@ sigset_t ending_signals() {
     return set;
 }
 
+// The mask found when the signals were blocked, while they are: a process forked meanwhile (a
+// test's tray host, a helper) starts with it, not with signals it would never see.
+const sigset_t* mask_for_children = nullptr;
+
+void restore_mask_in_child() {
+    if (mask_for_children) sigprocmask(SIG_SETMASK, mask_for_children, nullptr);
+}
+
 }  // namespace
 
 EndSignals::EndSignals() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, restore_mask_in_child) == 0;
+    (void)registered;
     sigset_t set = ending_signals();
     sigemptyset(&before_);
     // One thread: the process mask is the thread's.
     if (sigprocmask(SIG_BLOCK, &set, &before_) != 0) return;
     fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (fd_ < 0) sigprocmask(SIG_SETMASK, &before_, nullptr);
+    if (fd_ < 0) {
+        sigprocmask(SIG_SETMASK, &before_, nullptr);
+        return;
+    }
+    mask_for_children = &before_;
 }
 
 EndSignals::~EndSignals() {
     if (fd_ < 0) return;
     drain();
     close(fd_);
+    if (mask_for_children == &before_) mask_for_children = nullptr;
     sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
