@@ -2,6 +2,7 @@
 #include "system/classlib/Application.h"
 
 #include "system/classlib/Screen.h"
+#include "system/runtime/ExitProc.h"
 #include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 
@@ -66,6 +67,7 @@ void TApplication::Notification(TComponent* component, bool removing) {
 void TApplication::Run() {
     if (!main_form_) return;
     ShowWindow(handle_, SW_SHOWNA);
+    win16::set_main_window(main_form_->Handle());
     main_form_->SetVisible(true);
     while (!terminated_) HandleMessage();
     DestroyComponents();
@@ -81,6 +83,9 @@ bool TApplication::process_message() {
         return false;
     }
     if (msg.message == WM_QUIT) {
+        // The program's own ways to end post 0 and keep the exit code it chose; a code of 1 comes
+        // from the desktop's driver when the display went away, and the program ends with it.
+        if (msg.wParam != 0) ExitCode = int(Integer(msg.wParam));
         terminated_ = true;
         return true;
     }

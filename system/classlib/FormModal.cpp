@@ -31,10 +31,13 @@ TModalResult TCustomForm::ShowModal() {
     auto finish = [this, previous] {
         modal_ = false;
         if (Visible()) Hide();
+        win16::set_modal(Handle(), false);
         if (previous != HWND{} && previous != Handle() && IsWindow(previous) && IsWindowVisible(previous))
             SetActiveWindow(previous);
     };
     try {
+        // Before the window appears, so that the desktop maps it as the modal dialog it is.
+        win16::set_modal(Handle(), true);
         Show();
         if (!Active()) SetActiveWindow(Handle());
         win16::ModalOptions options;

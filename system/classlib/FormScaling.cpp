@@ -52,8 +52,12 @@ void TCustomForm::ScaleToScreen() {
         collect(collect, this);
         for (TWinControl* w : containers) w->DisableAlign();
         scale_controls(this, measured, text_height_);
+        // The window is resized while still hidden, which it reports as a restored size; a form
+        // stored minimized must still start minimized.
+        TWindowState stored = window_state_;
         SetClientWidth(classlib::mul_div(client_width, measured, text_height_));
         SetClientHeight(classlib::mul_div(client_height, measured, text_height_));
+        window_state_ = stored;
         for (TWinControl* w : containers) w->EnableAlign();
     }
     text_height_ = Integer(measured);

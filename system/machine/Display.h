@@ -30,6 +30,10 @@ struct WindowState {
     bool in_task_bar = false;
     WindowId owner = 0;                 // the top-level owner, 0 for none
     bool owner_is_application = false;  // owned by the application window that stands for the program
+    // The window the desktop shows it over and keeps it with: its owner, or the program's main
+    // window for one the application window owns; 0 for none (the main window itself).
+    WindowId transient_for = 0;
+    bool modal = false;  // a modal loop waits on it: the rest of the program takes no input
     Border border = Border::none;
     bool system_menu = false;
     bool minimize_box = false;

@@ -343,6 +343,11 @@ int top_level_windows(HWND* out, int capacity);
 // are marked so, for the desktop.
 void set_application_window(HWND window);
 HWND application_window();
+// The program's main window, which the desktop keeps the windows owned by the application window
+// with (their dialogs stand over it).
+void set_main_window(HWND window);
+// Marks a top-level window as the one a modal loop waits on, for the desktop to say so.
+void set_modal(HWND window, bool modal);
 
 // Makes the next n calls of SetTimer fail, as when the system has run out of timers.
 void fail_next_timers(int n);

@@ -413,6 +413,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     if (answer) {
         result = *answer;
     } else {
+        set_modal(h, true);
         ShowWindow(h, SW_SHOWNORMAL);
         SetFocus(default_button);
         ModalOptions options;

@@ -84,6 +84,18 @@ bool run_modal_loop(const std::function<bool()>& done, const ModalOptions& optio
                 if (IsWindow(*it)) EnableWindow(*it, TRUE);
         }
     } disabled;
+    // The window is marked for the loop's length, and left as the caller had it.
+    struct Modal {
+        HWND window;
+        bool was;
+        ~Modal() {
+            if (window != HWND{} && IsWindow(window)) set_modal(window, was);
+        }
+    } modal{options.window, false};
+    if (Window* w = find_window(options.window)) {
+        modal.was = w->modal;
+        set_modal(options.window, true);
+    }
     auto disable = [&](HWND h) {
         if (h == HWND{} || h == options.window || !IsWindow(h) || !IsWindowEnabled(h)) return;
         EnableWindow(h, FALSE);

@@ -118,6 +118,9 @@ machine::WindowState display_state(const Window* w) {
     st.in_task_bar = w->visible_flag() && stands;
     st.owner = Word(w->owner);
     st.owner_is_application = w->owner != HWND{} && w->owner == s.application;
+    HWND over = st.owner_is_application ? s.main : w->owner;
+    st.transient_for = over == w->handle || !find_window(over) ? 0 : Word(over);
+    st.modal = w->modal;
     st.border = border_of(w);
     st.system_menu = (w->style & WS_SYSMENU) != 0;
     st.minimize_box = (w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_MINIMIZEBOX);

@@ -45,6 +45,7 @@ struct Window {
     std::vector<BYTE> extra;
     bool iconic = false;
     bool hidden_by_owner = false;  // hidden because its owner was minimized
+    bool modal = false;            // a modal loop waits on it
     bool destroying = false;
     // Painting: a bounding rectangle in client coordinates.
     RECT update;
@@ -86,7 +87,7 @@ struct UserState {
     std::vector<HWND> top_levels;  // top of the order first; topmost windows lead
     Word next_handle = 0x0020;
     Word next_high = 1;
-    HWND active{}, focus{}, capture{}, application{};
+    HWND active{}, focus{}, capture{}, application{}, main{};
 
     std::deque<MSG> posted;
     std::optional<int> quit_code;

@@ -81,6 +81,7 @@ void destroy_tree(HWND h) {
     if (s.capture == h) s.capture = HWND{};
     if (s.active == h) s.active = HWND{};
     if (s.application == h) s.application = HWND{};
+    if (s.main == h) s.main = HWND{};
     for (auto& [k, other] : s.windows)
         if (other->owner == h) other->owner = HWND{};
     bool top = !w->is_child();
@@ -173,6 +174,18 @@ void set_application_window(HWND h) {
 }
 
 HWND application_window() { return user().application; }
+
+void set_main_window(HWND h) {
+    user().main = find_window(h) ? h : HWND{};
+    sync_all_displays();
+}
+
+void set_modal(HWND h, bool modal) {
+    Window* w = find_window(h);
+    if (!w || w->is_child() || w->modal == modal) return;
+    w->modal = modal;
+    sync_display(h);
+}
 
 int top_level_windows(HWND* out, int capacity) {
     auto& list = user().top_levels;

@@ -91,9 +91,11 @@ TEST_F(BrindlowHost, ShowsTheFiguresOfASwapFileOnATmpfsInTheConsoleTray) {
     ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + disk.string() + "' BRINDLOW_WINDOWS='" +
                                         (disk / "WINDOWS").string() + "'");
     EXPECT_EQ(run.exit_code, interrupted) << run.err;
-    // The first check adds the icon; the later ones change nothing, so they say nothing.
+    // The first check adds the icon; the later ones change nothing, so they say nothing. The
+    // signal that stops it ends it as E&xit does, which takes the icon away.
     EXPECT_EQ(tray_lines(run.out),
-              (std::vector<std::string>{"tray: picture ICON_2, tip disk space used by swap file: 1.0 MB (3 %)"}))
+              (std::vector<std::string>{"tray: picture ICON_2, tip disk space used by swap file: 1.0 MB (3 %)",
+                                        "tray: icon removed"}))
         << run.out;
     EXPECT_EQ(run.err.find("brindlow: no X display"), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

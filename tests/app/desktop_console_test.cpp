@@ -55,13 +55,14 @@ TEST(desktop, ADisplayThatCannotBeReachedGivesTheConsolesTrayLines) {
         fs::rename(disk.drive_c() / "next.swp", disk.windows() / "win386.swp");
         // The tip is sent with the picture the icon still has; the new picture follows a check later.
         EXPECT_TRUE(poll_until([&] { return has("tray: picture ICON_4"); }, 10000)) << program.out();
+        // SIGTERM ends it as E&xit does: status 0, the icon taken away.
         program.signal(SIGTERM);
         std::optional<int> st = program.ended(5000);
-        EXPECT_TRUE(st && WIFSIGNALED(*st) && WTERMSIG(*st) == SIGTERM) << describe_status(st);
+        EXPECT_TRUE(exited_with(st, 0)) << describe_status(st);
 
         EXPECT_EQ(tray_lines(program.out()),
                   (std::vector<std::string>{first, "tray: tip disk space used by swap file: 4.0 MB (13 %)",
-                                            "tray: picture ICON_4"}));
+                                            "tray: picture ICON_4", "tray: icon removed"}));
         std::vector<std::string> err = lines_of(program.err());
         ASSERT_EQ(err.size(), 1u) << program.err();
         EXPECT_EQ(err[0].rfind("brindlow: no X display (", 0), 0u) << err[0];

@@ -179,6 +179,30 @@ TEST_F(ApplicationLife, WhenRunEndsTheFormsGoNewestFirstWithTheirWindowsTimersAn
     EXPECT_EQ(win16::top_level_windows(order, 8), 1) << "only the application window is left";
 }
 
+struct QuitCase {
+    int exit_code_before, quit_code, exit_code_after;
+};
+class ApplicationQuit : public FormsTest, public ::testing::WithParamInterface<QuitCase> {
+protected:
+    void TearDown() override { ExitCode = 0; }
+};
+
+// The desktop's driver ends the loop with quit code 1 when its display goes away; the loop used
+// to drop the code, so a program that lost its desktop ended as if the user had chosen to.
+TEST_P(ApplicationQuit, TheQuitCodeThatEndsTheLoopBecomesTheExitCodeUnlessItIsZero) {
+    const QuitCase& c = GetParam();
+    ExitCode = c.exit_code_before;
+    TPlainForm* main = nullptr;
+    Application->CreateForm(main);
+    PostQuitMessage(c.quit_code);
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(ExitCode, c.exit_code_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ApplicationQuit,
+                         ::testing::Values(QuitCase{0, 0, 0}, QuitCase{0, 1, 1}, QuitCase{0, 3, 3}, QuitCase{2, 0, 2}));
+
 TEST_F(ApplicationLife, RunWithoutAMainFormReturnsAtOnce) {
     Application->Run();
     EXPECT_FALSE(Application->Terminated());

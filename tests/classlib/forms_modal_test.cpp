@@ -177,6 +177,44 @@ TEST_F(ShowModal, RefusesVisibleAndDisabledForms) {
     EXPECT_FALSE(dialog->Visible());
 }
 
+// The desktop keeps a dialog with the program's main window and knows it is modal from the moment
+// it appears until it is hidden again; the message box too, over the window it was given.
+TEST_F(ShowModal, TheDesktopIsToldTheDialogIsModalAndKeptWithTheMainWindowFromItsFirstShowing) {
+    win16::set_main_window(main->Handle());  // as the application's Run does
+    machine.display().clear_events();
+    machine::WindowState during;
+    when_idle([&] {
+        during = shown(dialog->Handle());
+        dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(during.modal);
+    EXPECT_EQ(during.transient_for, Word(main->Handle()));
+    EXPECT_TRUE(during.owner_is_application);
+    bool first_showing_seen = false;
+    for (const headless::DisplayEvent& e : machine.display().events()) {
+        if (e.window != Word(dialog->Handle()) || e.state.visibility == machine::Visibility::hidden) continue;
+        EXPECT_TRUE(e.state.modal) << "shown before it was marked modal";
+        first_showing_seen = true;
+        break;
+    }
+    EXPECT_TRUE(first_showing_seen);
+    EXPECT_FALSE(shown(dialog->Handle()).modal);
+    EXPECT_EQ(shown(main->Handle()).transient_for, 0u) << "the main window stands by itself";
+
+    machine::WindowState box;
+    when_idle([&] {
+        HWND top[8];
+        int n = win16::top_level_windows(top, 8);
+        for (int i = 0; i < n; ++i)
+            if (shown(top[i]).title == "Careful") box = shown(top[i]);
+        PostMessage(GetActiveWindow(), WM_KEYDOWN, VK_RETURN, 0);
+    });
+    MessageBox(main->Handle(), "text", "Careful", MB_OK);
+    EXPECT_TRUE(box.modal);
+    EXPECT_EQ(box.transient_for, Word(main->Handle()));
+}
+
 TEST_F(ShowModal, ADialogOverADialogGivesBackTheFirstOne) {
     auto* about = classlib::make_form<TPlainForm>(Application);
     TModalResult inner = -1;

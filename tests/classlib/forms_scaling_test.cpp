@@ -39,7 +39,8 @@ public:
 
 class TDesigned : public TForm {
 public:
-    TDesigned(TComponent* owner, const Design& design) : TForm(owner), design_(design) {}
+    TDesigned(TComponent* owner, const Design& design, TWindowState state = wsNormal, bool early_window = false)
+        : TForm(owner), design_(design), state_(state), early_window_(early_window) {}
     const char* ClassName() const override { return "TDesigned"; }
     TWindowed* panel = nullptr;
     TWindowless* label = nullptr;
@@ -50,6 +51,7 @@ protected:
         BeginLoading();
         SetPixelsPerInch(design_.pixels_per_inch);
         SetTextHeight(design_.text_height);
+        SetWindowState(state_);
         Font()->SetName(design_.font_name);
         Font()->SetStyle(design_.font_style);
         Font()->SetHeight(Integer(design_.font_height));
@@ -68,6 +70,8 @@ protected:
         button = new TWindowed(this);
         button->SetParent(this);
         button->SetBoundsRect(design_.button);
+        // A component that draws or talks to the shell asks for the form's window while it loads.
+        if (early_window_) Handle();
         for (int i = ComponentCount() - 1; i >= 0; --i) Components(i)->Loaded();
         Loaded();
         return true;
@@ -75,6 +79,8 @@ protected:
 
 private:
     const Design& design_;
+    TWindowState state_;
+    bool early_window_;
 };
 
 class FormScaling : public FormsTest {};
@@ -126,6 +132,31 @@ TEST_F(FormScaling, TheDesignsScaleByTheirMeasuredTextHeight) {
         EXPECT_EQ(form->Left(), 0) << "the form's position is not scaled";
         form->Show();
         EXPECT_EQ(shown(form->Handle()).bounds.right - shown(form->Handle()).bounds.left, c.client_width);
+        delete form;
+    }
+}
+
+// Resizing the form to the scaled layout once told the window state that the form had been
+// restored, so a form stored minimized came up shown normally on every screen but the design's.
+TEST_F(FormScaling, RescalingKeepsTheStoredWindowState) {
+    struct Case {
+        int screen;
+        TWindowState state;
+        machine::Visibility shown_as;
+    } cases[] = {{72, wsMinimized, machine::Visibility::minimized},   {96, wsMinimized, machine::Visibility::minimized},
+                 {100, wsMinimized, machine::Visibility::minimized},  {120, wsMinimized, machine::Visibility::minimized},
+                 {144, wsMinimized, machine::Visibility::minimized},  {192, wsMinimized, machine::Visibility::minimized},
+                 {96, wsNormal, machine::Visibility::shown},          {192, wsNormal, machine::Visibility::shown}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.screen) + " pixels per inch, stored " +
+                     (c.state == wsMinimized ? "minimized" : "normal"));
+        machine.display().set_pixels_per_inch(c.screen);
+        auto* form = new TDesigned(Application, main_window, c.state, true);
+        form->AfterConstruction();
+        EXPECT_EQ(form->WindowState(), c.state);
+        form->Show();
+        EXPECT_EQ(shown(form->Handle()).visibility, c.shown_as);
+        EXPECT_EQ(form->WindowState(), c.state);
         delete form;
     }
 }

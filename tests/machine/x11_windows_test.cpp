@@ -118,6 +118,55 @@ TEST_F(Windows, AFormMapsWithItsTitleHintsAndPixels) {
     EXPECT_TRUE(pump_until([&] { return !look->viewable(xo); }, 2000));
 }
 
+// A window manager deletes _NET_WM_STATE from a window it lets go; the driver wrote the state
+// once, so from the second showing on the window was neither above nor out of the task bar.
+TEST_F(Windows, TheStateIsWrittenAgainBeforeEveryShowing) {
+    HWND form = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "TestForm", "again", WS_CAPTION, 100, 80, 60, 40,
+                               HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    for (int showing = 1; showing <= 3; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        ShowWindow(form, SW_SHOW);
+        xcb_window_t x = shown(form);
+        ASSERT_NE(x, 0u);
+        std::vector<std::uint32_t> state = look->cardinals(x, "_NET_WM_STATE");
+        EXPECT_TRUE(has_atom(state, "_NET_WM_STATE_ABOVE"));
+        EXPECT_TRUE(has_atom(state, "_NET_WM_STATE_SKIP_TASKBAR"));
+        ShowWindow(form, SW_HIDE);
+        ASSERT_TRUE(pump_until([&] { return !look->viewable(x); }, 2000));
+        // What the window manager does with a window that is withdrawn.
+        xcb_delete_property(look->c(), x, look->atom("_NET_WM_STATE"));
+        xcb_flush(look->c());
+        look->cardinals(x, "_NET_WM_STATE");  // a round trip: the deletion is done
+    }
+    DestroyWindow(form);
+}
+
+// Dialogs and message boxes are the modal dialogs of the window they are kept with.
+TEST_F(Windows, AModalWindowSaysSoAndIsADialogOfItsOwner) {
+    HWND form = CreateWindow("TestForm", "owner", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 100, 80, 60, 40, HWND{},
+                             HMENU{}, HINSTANCE{}, nullptr);
+    HWND dialog = CreateWindow("TestForm", "dialog", WS_CAPTION | WS_SYSMENU, 200, 80, 60, 40, form, HMENU{},
+                               HINSTANCE{}, nullptr);
+    ShowWindow(form, SW_SHOW);
+    xcb_window_t xf = shown(form);
+    win16::set_modal(dialog, true);
+    ShowWindow(dialog, SW_SHOW);
+    xcb_window_t xd = shown(dialog);
+    ASSERT_NE(xd, 0u);
+    EXPECT_TRUE(has_atom(look->cardinals(xd, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
+    EXPECT_EQ(look->cardinals(xd, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{xf});
+    EXPECT_EQ(look->cardinals(xd, "_NET_WM_WINDOW_TYPE"), std::vector<std::uint32_t>{look->atom("_NET_WM_WINDOW_TYPE_DIALOG")});
+    EXPECT_EQ(look->cardinals(xf, "_NET_WM_WINDOW_TYPE"), std::vector<std::uint32_t>{look->atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+    // The functions follow the frame: a close from the system menu, a minimize from its box.
+    std::vector<std::uint32_t> motif = look->cardinals(xf, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[1] & (8 | 16 | 32), 8u | 32u);
+    win16::set_modal(dialog, false);
+    EXPECT_TRUE(pump_until([&] { return !has_atom(look->cardinals(xd, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"); }, 2000));
+    DestroyWindow(dialog);
+    DestroyWindow(form);
+}
+
 TEST_F(Windows, TheDesktopsCloseMouseAndKeysReachTheCore) {
     if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     HWND form = CreateWindow("TestForm", "keys", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 200, 100, 80, HWND{},

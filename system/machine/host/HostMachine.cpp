@@ -34,6 +34,7 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
         clock_.add_source(console.get());
         display_ = std::move(console);
     }
+    clock_.add_source(&signals_);
     // After a burst of text (start-up, a window shown, a tip), the font engine goes and the heap
     // gives back the pages its work left free.
     clock_.set_before_sleep([] {

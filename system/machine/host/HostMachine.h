@@ -6,6 +6,7 @@
 
 #include "system/machine/Display.h"
 #include "system/machine/Machine.h"
+#include "system/machine/host/EndSignals.h"
 #include "system/machine/host/HostClock.h"
 #include "system/machine/host/HostDisk.h"
 
@@ -18,7 +19,8 @@ namespace host {
 // Building one installs it as the machine and brings the core to its state at program load;
 // destroying it takes it away again. One at a time. The display is the X desktop ($DISPLAY) when
 // it can be reached, else the console's notification area, which says why on standard error
-// as soon as the program starts its cycle.
+// as soon as the program starts its cycle. SIGTERM, SIGINT and SIGHUP end the program as E&xit
+// does, through the quit message.
 class HostMachine {
 public:
     HostMachine();
@@ -38,6 +40,7 @@ public:
 private:
     HostDisk disk_;
     HostClock clock_;
+    EndSignals signals_;
     std::unique_ptr<machine::Display> display_;
     x11::X11Display* desktop_ = nullptr;
     machine::Machine machine_;

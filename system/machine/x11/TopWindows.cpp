@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "system/machine/Trace.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/x11/Connection.h"
 #include "system/win16/UserIcons.h"
@@ -188,16 +189,18 @@ SentHints TopWindows::wanted_hints(const TopWindow& w) const {
         in_task_bar = app && app->state.in_task_bar;
     }
     if (s.on_top) h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_ABOVE));
+    if (s.modal) h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_MODAL));
     if (!in_task_bar) {
         h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_SKIP_TASKBAR));
         h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_SKIP_PAGER));
     }
-    h.type = w.popup                                  ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
-             : s.border == machine::Border::dialog ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
-             : s.border == machine::Border::tool   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
-                                                   : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
-    if (s.owner && !s.owner_is_application)
-        if (const TopWindow* o = find(s.owner)) h.transient_for = o->xid;
+    if (s.transient_for)
+        if (const TopWindow* o = find(s.transient_for)) h.transient_for = o->xid;
+    // A window kept with another one is its dialog, whatever its frame.
+    h.type = w.popup                                                    ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
+             : s.border == machine::Border::tool                        ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
+             : s.border == machine::Border::dialog || h.transient_for   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
+                                                                        : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
     h.bounds = s.bounds;
     return h;
 }
@@ -251,18 +254,31 @@ void TopWindows::set_net_state(TopWindow& w, const std::vector<xcb_atom_t>& want
     // without one (or before mapping) the property is the whole truth.
     if (wm_ && w.map_requested) {
         const std::vector<xcb_atom_t>& had = w.sent.net_state;
-        auto ask = [&](xcb_atom_t a, std::uint32_t action) {
-            x_.send_message(x_.root(), w.xid, x_.atom(Atom::_NET_WM_STATE),
-                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, action, a, 0,
-                            SourceApplication);
-        };
         for (xcb_atom_t a : had)
-            if (std::find(want.begin(), want.end(), a) == want.end()) ask(a, NetWmStateRemove);
+            if (std::find(want.begin(), want.end(), a) == want.end()) ask_net_state(w, a, false);
         for (xcb_atom_t a : want)
-            if (std::find(had.begin(), had.end(), a) == had.end()) ask(a, NetWmStateAdd);
+            if (std::find(had.begin(), had.end(), a) == had.end()) ask_net_state(w, a, true);
     } else {
         x_.set_atoms(w.xid, x_.atom(Atom::_NET_WM_STATE), want);
     }
+}
+
+void TopWindows::ask_net_state(const TopWindow& w, xcb_atom_t state, bool add) {
+    BRINDLOW_TRACE(x11, "window 0x%x: asks the window manager to %s state atom %u", w.xid, add ? "add" : "remove",
+                   state);
+    x_.send_message(x_.root(), w.xid, x_.atom(Atom::_NET_WM_STATE),
+                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                    add ? NetWmStateAdd : NetWmStateRemove, state, 0, SourceApplication);
+}
+
+// A window manager that was slow to take an earlier withdrawal deletes the state it then finds,
+// which may already be the one written for the next map: once it manages the window again, what
+// it holds is compared with what is wanted, and anything missing is asked for.
+void TopWindows::confirm_net_state(TopWindow& w) {
+    w.state_unconfirmed = false;
+    std::vector<std::uint32_t> held = x_.get_cardinals(w.xid, x_.atom(Atom::_NET_WM_STATE), XCB_ATOM_ATOM);
+    for (xcb_atom_t a : w.sent.net_state)
+        if (std::find(held.begin(), held.end(), a) == held.end()) ask_net_state(w, a, true);
 }
 
 void TopWindows::sync_mapping(TopWindow& w) {
@@ -289,14 +305,24 @@ void TopWindows::sync_mapping(TopWindow& w) {
         w.map_requested = false;
         w.iconic_on_host = false;
     };
+    // A window manager deletes _NET_WM_STATE from a window it lets go, so each map carries it anew.
+    auto map = [&](std::uint32_t state) {
+        wm_hints(state);
+        x_.set_atoms(w.xid, x_.atom(Atom::_NET_WM_STATE), w.sent.net_state);
+        BRINDLOW_TRACE(x11, "window 0x%x: mapped %s with %zu state atoms", w.xid,
+                       state == IconicState ? "iconic" : "normal", w.sent.net_state.size());
+        xcb_map_window(c, w.xid);
+        w.map_requested = true;
+        w.state_unconfirmed = wm_ && !w.popup;
+    };
     switch (v) {
     case machine::Visibility::hidden:
         if (w.map_requested) withdraw();
         break;
     case machine::Visibility::shown:
         if (!w.map_requested || w.iconic_on_host) {
-            if (!w.map_requested) wm_hints(NormalState);
-            xcb_map_window(c, w.xid);
+            if (!w.map_requested) map(NormalState);
+            else xcb_map_window(c, w.xid);
             if (w.popup || w.state.on_top) {
                 std::uint32_t above = XCB_STACK_MODE_ABOVE;
                 xcb_configure_window(c, w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -310,9 +336,7 @@ void TopWindows::sync_mapping(TopWindow& w) {
             // With nobody to keep an icon, a minimized window is simply not on the screen.
             if (w.map_requested) withdraw();
         } else if (!w.map_requested) {
-            wm_hints(IconicState);
-            xcb_map_window(c, w.xid);
-            w.map_requested = true;
+            map(IconicState);
             w.iconic_on_host = true;
         } else if (!w.iconic_on_host) {
             x_.send_message(x_.root(), w.xid, x_.atom(Atom::WM_CHANGE_STATE),
@@ -437,6 +461,7 @@ bool TopWindows::handle(const xcb_generic_event_t* ev) {
         if (e->atom != x_.atom(Atom::WM_STATE) || !w->map_requested) return true;
         std::vector<std::uint32_t> st = x_.get_cardinals(w->xid, x_.atom(Atom::WM_STATE), x_.atom(Atom::WM_STATE));
         if (st.empty()) return true;
+        if (w->state_unconfirmed && (st[0] == NormalState || st[0] == IconicState)) confirm_net_state(*w);
         bool iconic = st[0] == IconicState;
         if (iconic == w->iconic_on_host) return true;
         w->iconic_on_host = iconic;

@@ -34,6 +34,7 @@ struct TopWindow {
     bool map_requested = false;
     bool viewable = false;       // MapNotify seen, no UnmapNotify since
     bool iconic_on_host = false; // the window manager's WM_STATE says iconic
+    bool state_unconfirmed = false;  // mapped since the window manager last took its _NET_WM_STATE
     bool grabbed = false;
     SentHints sent;
 };
@@ -67,6 +68,8 @@ private:
     SentHints wanted_hints(const TopWindow& w) const;
     void push_hints(TopWindow& w, const SentHints& want);
     void set_net_state(TopWindow& w, const std::vector<xcb_atom_t>& want);
+    void ask_net_state(const TopWindow& w, xcb_atom_t state, bool add);
+    void confirm_net_state(TopWindow& w);
     void sync_mapping(TopWindow& w);
     void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
     void ungrab(TopWindow& w);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "system/machine/Machine.h"
+#include "system/machine/Trace.h"
 #include "system/machine/x11/Connection.h"
 #include "system/machine/x11/Keyboard.h"
 #include "system/machine/x11/Tooltip.h"
@@ -66,6 +67,8 @@ struct X11Display::Impl {
         lost = true;
         std::fputs("brindlow: the connection to the X display was lost\n", stderr);
         std::fflush(stderr);
+        BRINDLOW_TRACE(x11, "connection error %d: quit code 1 posted", xcb_connection_has_error(x->c()));
+        // Not the user's choice: the program ends with 1, through its loop and exit procedures.
         PostQuitMessage(1);
         return false;
     }

@@ -291,14 +291,11 @@ protected:
     Brindlow program_;
     fs::path scratch_;
 
-private:
-    bool exact_disk_;
-    std::optional<std::string> saved_display_;
-
     void set_root_string(const std::string& property, xcb_atom_t type, const std::string& value) {
         xcb_atom_t p = property == "RESOURCE_MANAGER" ? xcb_atom_t(XCB_ATOM_RESOURCE_MANAGER) : look_->atom(property);
         xcb_change_property(look_->c(), XCB_PROP_MODE_REPLACE, look_->root(), p, type, 8, std::uint32_t(value.size()),
                             value.data());
+        xcb_flush(look_->c());
     }
     bool is_ours(xcb_window_t w) { return look_->text(w, "WM_CLASS") == std::string("brindlow\0Brindlow\0", 18); }
     std::vector<xcb_window_t> children(xcb_window_t w) {
@@ -317,6 +314,11 @@ private:
         }
         return out;
     }
+
+private:
+    bool exact_disk_;
+    std::optional<std::string> saved_display_;
+
     // The first mapped, managed-style window stacked above w (override-redirect pop-ups aside).
     xcb_window_t normal_window_above(xcb_window_t w) {
         std::vector<xcb_window_t> kids = root_children();
