@@ -82,37 +82,39 @@ protected:
         win16::IconImage image = win16::icon_image(LoadIcon(HINSTANCE{}, name.c_str()));
         std::vector<std::uint32_t> want = expected_tray_pixels(image.argb, image.width, image.height, g->width, g->height);
         std::vector<std::uint32_t> got;
+        const bool alpha_visual = g->depth == 32;
+        // Over a 24-bit visual the host's background shows where the picture is clear, the same
+        // everywhere.
+        auto background_of = [&](const std::vector<std::uint32_t>& px) { return tray_background(px, want); };
+        auto matches = [&](std::size_t i, std::uint32_t background) {
+            return tray_pixel_matches(got[i], want[i], alpha_visual, background);
+        };
         // The host maps the icon, then it is drawn on Expose: give it that turn of the loop.
         pump_until([&] {
             got = look->pixels(w, g->width, g->height, g->depth);
             if (got.size() != want.size()) return false;
+            std::uint32_t background = background_of(got);
             for (std::size_t i = 0; i < got.size(); ++i)
-                if ((want[i] >> 24) && got[i] != want[i]) return false;
+                if (!matches(i, background)) return false;
             return true;
         }, 2000);
         ASSERT_EQ(got.size(), want.size());
         EXPECT_EQ(g->width, GetParam().width) << GetParam().name;
         EXPECT_EQ(g->height, GetParam().height) << GetParam().name;
         EXPECT_EQ(g->depth, GetParam().depth) << GetParam().name;
-        int wrong = 0;
+        int wrong = 0, partial = 0;
         std::size_t first = 0;
-        std::uint32_t background = 0;
-        bool seen_background = false, uniform = true;
+        std::uint32_t background = background_of(got);
         for (std::size_t i = 0; i < got.size(); ++i) {
-            if (want[i] >> 24) {
-                if (got[i] != want[i] && wrong++ == 0) first = i;
-            } else if (g->depth == 32) {
-                if ((got[i] >> 24) != 0 && wrong++ == 0) first = i;  // clear where the picture is
-            } else {
-                if (seen_background && got[i] != background) uniform = false;
-                background = got[i], seen_background = true;
-            }
+            partial += (want[i] >> 24) != 0 && (want[i] >> 24) != 255;
+            if (!matches(i, background) && wrong++ == 0) first = i;
         }
         EXPECT_EQ(wrong, 0) << GetParam().name << " " << g->width << "x" << g->height << " depth " << g->depth
                             << ": first at (" << first % std::size_t(g->width) << ", " << first / std::size_t(g->width)
-                            << ") got " << std::hex << got[first] << " want " << want[first];
-        if (g->depth != 32) {
-            EXPECT_TRUE(uniform) << "the host's background does not show through evenly";
+                            << ") got " << std::hex << got[first] << " want " << want[first]
+                            << " (the host's background does not show through evenly, or the picture differs)";
+        if (g->height < 32) {
+            EXPECT_GT(partial, 0) << "a reduced picture has smoothed edges";
         }
     }
     std::pair<int, int> icon_centre() {

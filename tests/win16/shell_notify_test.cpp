@@ -183,12 +183,14 @@ TEST_F(ShellTest, ThePictureIsACopyThatOutlivesTheCallersIcon) {
     EXPECT_NE(copy, red);
     DestroyIcon(red);
     EXPECT_TRUE(win16::is_icon(copy));
-    ASSERT_EQ(machine.display.events.size(), 1u);
-    const machine::TrayPicture& shown = machine.display.events[0].info.picture;
-    EXPECT_TRUE(machine.display.events[0].info.has_picture);
+    ASSERT_EQ(machine.tray.events.size(), 1u);
+    const machine::TrayPicture& shown = machine.tray.events[0].info.picture;
+    EXPECT_TRUE(machine.tray.events[0].info.has_picture);
     EXPECT_EQ(shown.width, 2);
-    EXPECT_EQ(shown.pixels.at(3), 0xFF0000u) << std::hex << shown.pixels.at(3);
-    EXPECT_EQ(shown.transparent, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(shown.argb.at(3), 0xFFFF0000u) << std::hex << shown.argb.at(3);
+    std::vector<std::uint8_t> transparent;
+    for (std::uint32_t p : shown.argb) transparent.push_back((p >> 24) == 0 ? 1 : 0);
+    EXPECT_EQ(transparent, (std::vector<std::uint8_t>{1, 0, 0, 0}));
 
     HICON blue = make_icon(0x0000FF);
     ASSERT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON, static_cast<Word>(blue))), TRUE);
@@ -203,7 +205,7 @@ TEST_F(ShellTest, ThePictureIsACopyThatOutlivesTheCallersIcon) {
 TEST_F(ShellTest, AnIconHandleThatIsNoIconRefusesTheCall) {
     EXPECT_EQ(notify(NIM_ADD, NotifyRecord(w16, NIF_ICON, 0x4321)), FALSE);
     EXPECT_EQ(notify(NIM_ADD, NotifyRecord(w16, NIF_ICON, 0)), TRUE) << "0 is no picture";
-    EXPECT_FALSE(machine.display.events.at(0).info.has_picture);
+    EXPECT_FALSE(machine.tray.events.at(0).info.has_picture);
 }
 
 TEST_F(ShellTest, TheDisplayHearsOfEveryChangeAndEveryCall) {
@@ -213,23 +215,25 @@ TEST_F(ShellTest, TheDisplayHearsOfEveryChangeAndEveryCall) {
     notify(NIM_MODIFY, NotifyRecord(w16, NIF_TIP, 0, "two"));
     notify(NIM_DELETE, r);
     std::vector<std::string> what;
-    for (const auto& e : machine.display.events) what.push_back(e.what + ":" + e.info.tip);
+    for (const auto& e : machine.tray.events) what.push_back(e.what + ":" + e.info.tip);
     EXPECT_EQ(what, (std::vector<std::string>{"add:one", "change:two", "remove:"}));
-    ASSERT_EQ(machine.display.calls.size(), 4u);
-    EXPECT_EQ(machine.display.calls[1].message, NIM_ADD);
-    EXPECT_FALSE(machine.display.calls[1].result);
-    EXPECT_EQ(machine.display.calls[0].record, std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.end()));
-    EXPECT_EQ(machine.display.events[0].icon, (machine::TrayIconId{w16, 0}));
+    ASSERT_EQ(machine.tray.calls.size(), 4u);
+    EXPECT_EQ(machine.tray.calls[1].message, NIM_ADD);
+    EXPECT_FALSE(machine.tray.calls[1].result);
+    EXPECT_EQ(machine.tray.calls[0].record, std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.end()));
+    EXPECT_EQ(machine.tray.events[0].icon, (machine::TrayIconId{w16, 0}));
 }
 
 TEST_F(ShellTest, ReplacingTheTrayHostAddsEveryIconAgain) {
     notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "first", 1));
     notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "second", 2));
-    machine.display.events.clear();
+    machine.tray.events.clear();
     win16::tray_host_replaced();
-    ASSERT_EQ(machine.display.events.size(), 2u);
-    EXPECT_EQ(machine.display.events[0].what + machine.display.events[0].info.tip, "addfirst");
-    EXPECT_EQ(machine.display.events[1].icon.id, 2u);
+    MSG m;
+    PeekMessage(&m, HWND{}, 0, 0, PM_NOREMOVE);  // the loop's next turn
+    ASSERT_EQ(machine.tray.events.size(), 2u);
+    EXPECT_EQ(machine.tray.events[0].what + machine.tray.events[0].info.tip, "addfirst");
+    EXPECT_EQ(machine.tray.events[1].icon.id, 2u);
 }
 
 TEST_F(ShellTest, ThroughTheThunkTheRecordPointerMustBeMarked) {
