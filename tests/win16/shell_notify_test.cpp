@@ -236,6 +236,41 @@ TEST_F(ShellTest, ReplacingTheTrayHostAddsEveryIconAgain) {
     EXPECT_EQ(machine.tray.events[1].icon.id, 2u);
 }
 
+// A backend that hears of a new host while it is being given the icons (a host replaced twice
+// quickly) says so from inside the shell's own add. Before, the shell added its icons again from
+// inside that call, and from inside the next: without end. Now each replacement costs one round
+// of adds at most, at the loop's next turn, and nothing is added from inside the backend's call.
+TEST_F(ShellTest, AHostReplacedDuringTheAddsWaitsForTheLoopsNextTurn) {
+    struct Restless : thunk_test::Tray {
+        int depth = 0, deepest = 0, replacements_left = 2;
+        void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            thunk_test::Tray::icon_added(icon, info);
+            if (replacements_left > 0 && events.size() > 1) {
+                --replacements_left;
+                win16::tray_host_replaced();
+            }
+            --depth;
+        }
+    } restless;
+    machine.m.tray = &restless;
+    notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "first", 1));
+    notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "second", 2));
+    EXPECT_EQ(restless.events.size(), 2u) << "the replacement waits for the loop";
+    win16::tray_host_replaced();
+    MSG m;
+    std::vector<std::size_t> after_each_turn;
+    for (int turn = 0; turn < 4; ++turn) {
+        PeekMessage(&m, HWND{}, 0, 0, PM_NOREMOVE);
+        after_each_turn.push_back(restless.events.size());
+    }
+    // Two replacements told during one round make one more round, then all is quiet.
+    EXPECT_EQ(after_each_turn, (std::vector<std::size_t>{4, 6, 6, 6}));
+    EXPECT_EQ(restless.deepest, 1) << "an add from inside an add";
+    machine.m.tray = &machine.tray;
+}
+
 TEST_F(ShellTest, ThroughTheThunkTheRecordPointerMustBeMarked) {
     DWORD shell32 = LoadLibraryEx32W("shell32", 0, 0);
     DWORD proc = GetProcAddress32W(shell32, "Shell_NotifyIcon");
