@@ -3,60 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "system/win16/Icons.h"
 #include "system/win16/ShellPicture.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/TrayPictureRule.h"
 
 namespace {
 
 using machine::TrayPicture;
 
-// The reduction as the definition says it: each source pixel spread over n x n sub-cells of an
-// (m*n)-sided grid, and each of the n x n result pixels the mean of its m x m block, colour
-// weighted by alpha.
-TrayPicture area_average(const TrayPicture& p, int n) {
-    const int m = p.width;
-    TrayPicture out{n, n, std::vector<std::uint32_t>(std::size_t(n) * std::size_t(n), 0)};
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            double a = 0, r = 0, g = 0, b = 0;
-            for (int sy = y * m; sy < (y + 1) * m; ++sy)
-                for (int sx = x * m; sx < (x + 1) * m; ++sx) {
-                    std::uint32_t px = p.argb[std::size_t(sy / n) * std::size_t(m) + std::size_t(sx / n)];
-                    double pa = px >> 24;
-                    a += pa;
-                    r += pa * ((px >> 16) & 0xFF);
-                    g += pa * ((px >> 8) & 0xFF);
-                    b += pa * (px & 0xFF);
-                }
-            long alpha = std::lround(a / (double(m) * m));
-            if (alpha == 0) continue;
-            out.argb[std::size_t(y) * std::size_t(n) + std::size_t(x)] =
-                std::uint32_t(alpha) << 24 | std::uint32_t(std::lround(r / a)) << 16 |
-                std::uint32_t(std::lround(g / a)) << 8 | std::uint32_t(std::lround(b / a));
-        }
-    return out;
-}
-
-// inner placed at (ox, oy) in a clear w x h picture.
-TrayPicture placed(const TrayPicture& inner, int w, int h, int ox, int oy) {
-    TrayPicture out{w, h, std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h), 0)};
-    for (int y = 0; y < inner.height; ++y)
-        for (int x = 0; x < inner.width; ++x)
-            out.argb[std::size_t(oy + y) * std::size_t(w) + std::size_t(ox + x)] =
-                inner.argb[std::size_t(y) * std::size_t(inner.width) + std::size_t(x)];
-    return out;
-}
-
-// Each pixel a k x k square.
-TrayPicture blown_up(const TrayPicture& p, int k) {
-    TrayPicture out{p.width * k, p.height * k, {}};
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) out.argb.push_back(p.argb[std::size_t(y / k) * std::size_t(p.width) + std::size_t(x / k)]);
-    return out;
+// The rule worked out by the test's own means (tests/support/TrayPictureRule.h).
+TrayPicture by_rule(const TrayPicture& p, int w, int h) {
+    return {w, h, desktop::expected_tray_pixels(p.argb, p.width, p.height, w, h)};
 }
 
 int differing(const TrayPicture& a, const TrayPicture& b) {
@@ -75,7 +35,7 @@ TEST_F(TrayScaling, TheTwentyTwoPixelPictureIsTheAreaAverage) {
     TrayPicture p = icon("ICON_9");
     ASSERT_EQ(p.width, 32);
     TrayPicture got = machine::scale_tray_picture(p, 22, 22);
-    EXPECT_EQ(differing(got, area_average(p, 22)), 0);
+    EXPECT_EQ(differing(got, by_rule(p, 22, 22)), 0);
     // Smooth: the disc's edge has pixels that are neither clear nor opaque.
     int partial = 0;
     for (std::uint32_t px : got.argb) partial += (px >> 24) != 0 && (px >> 24) != 255;
@@ -91,13 +51,6 @@ struct SizeCase {
 std::ostream& operator<<(std::ostream& os, const SizeCase& c) { return os << c.name; }
 
 class TrayScalingSizes : public TrayScaling, public ::testing::WithParamInterface<SizeCase> {};
-
-// What the rule gives for a 32 x 32 picture in a w x h box.
-TrayPicture by_rule(const TrayPicture& p, int w, int h) {
-    int side = std::min(w, h);
-    TrayPicture inner = side >= 32 ? blown_up(p, side / 32) : area_average(p, side);
-    return placed(inner, w, h, (w - inner.width) / 2, (h - inner.height) / 2);
-}
 
 TEST_P(TrayScalingSizes, EachHostSizeFollowsTheRule) {
     const SizeCase& c = GetParam();
