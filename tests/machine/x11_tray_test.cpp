@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "system/machine/Trace.h"
 #include "system/machine/x11/Tooltip.h"
 #include "system/machine/x11/X11Display.h"
 #include "tests/machine/x11/Desktop.h"
@@ -239,6 +240,45 @@ TEST_P(TrayHost, ForgedStructureEventsNeitherResizeNorForgetTheIcon) {
     xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1");
     ASSERT_TRUE(pump_until([&] { return owner.callbacks.size() >= 2; }, 3000)) << "clicks no longer reach the shell";
     EXPECT_EQ(owner.mouse_messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+// With BRINDLOW_DEBUG=tray each change of the tray's state is one line: the host found, the
+// icon docked and drawn, the host lost, and the icon docked again with the next one.
+TEST_P(TrayHost, EachStateChangeIsTraced) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    int keep = dup(2);
+    dup2(fileno(capture), 2);
+    machine::set_trace_topics("tray");
+    start_host();
+    bool came = wait_for_host();
+    TrayOwner owner;
+    bool ok = came && owner.notify(NIM_ADD, "ICON_9", Tip9) && pump_until([&] { return docked(); }, 2000);
+    pump_for(200);
+    host.stop(SIGTERM);
+    ok = ok && pump_until([&] { return !docked(); }, 3000);
+    start_host();
+    ok = ok && wait_for_host() && pump_until([&] { return docked(); }, 3000);
+    pump_for(200);
+    machine::set_trace_topics("");
+    std::fflush(stderr);
+    dup2(keep, 2);
+    close(keep);
+    std::string text;
+    std::rewind(capture);
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, capture)) text.append(chunk, n);
+    std::fclose(capture);
+    ASSERT_TRUE(ok) << "the icon did not dock, go and dock again\n" << text;
+    // In this order, each once at least.
+    std::size_t at = 0;
+    for (const char* step : {"brindlow: tray: host found:", "brindlow: tray: docked:", "brindlow: tray: picture sent:",
+                             "brindlow: tray: dock forgotten:", "brindlow: tray: host lost:", "brindlow: tray: host found:",
+                             "brindlow: tray: re-docked:", "brindlow: tray: picture sent:"}) {
+        std::size_t found = text.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << step << "\" after byte " << at << " in\n" << text;
+        at = found + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,7 @@ bool TrayHost::look() {
         owner = 0;
     }
     if (owner == owner_) return false;
+    if (owner_) BRINDLOW_TRACE(tray, "host lost: window 0x%x", unsigned(owner_));
     owner_ = owner;
     visual_ = x_.default_visual();
     if (!owner_) return true;
