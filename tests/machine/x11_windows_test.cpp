@@ -85,14 +85,17 @@ TEST_F(Windows, AFormMapsWithItsTitleHintsAndPixels) {
     EXPECT_EQ(look->cardinals(xo, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{x});
     std::vector<std::uint32_t> icon = look->cardinals(x, "_NET_WM_ICON");
     ASSERT_GE(icon.size(), 2u);
-    // Whole images one after the other, at each size desktops pick from, the 32 px one the
-    // resource's own pixels.
+    // Whole images one after the other, at each size desktops pick from, each the resource's
+    // pixels by the tray's scaling rule (the 32 px one the resource's own).
     std::vector<std::uint32_t> sides;
     win16::IconImage main_icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
     for (std::size_t at = 0; at + 2 <= icon.size();) {
         std::size_t w = icon[at], h = icon[at + 1];
         ASSERT_EQ(w, h);
         ASSERT_LE(at + 2 + w * h, icon.size());
+        std::vector<std::uint32_t> want = desktop::expected_tray_pixels(main_icon.argb, main_icon.width,
+                                                                        main_icon.height, int(w), int(h));
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), icon.begin() + long(at) + 2)) << w << " px";
         if (w == 32) {
             EXPECT_TRUE(std::equal(main_icon.argb.begin(), main_icon.argb.end(), icon.begin() + long(at) + 2));
         }
