@@ -116,7 +116,7 @@ private:
 };
 
 void forget_records(headless::HeadlessMachine& m) {
-    m.display().clear_tray_records();
+    m.tray().clear_tray_records();
     m.display().clear_events();
     m.disk().clear_searched_paths();
 }
@@ -193,12 +193,12 @@ void BM_TickHostDisk(benchmark::State& state) {
     HostFolder folder;
     headless::HeadlessMachine m;
     host::HostDisk disk(host::HostDiskSetup{{{'C', folder.root()}}, folder.windows()});
-    machine::Machine on_host{&disk, &m.clock(), &m.display()};
+    machine::Machine on_host{&disk, &m.clock(), &m.display(), &m.tray()};
     machine::install(&on_host);
     ProgramRun run(m, state);
     run.body = [] { Form1->Timer1Timer(nullptr); };
     run.forget = [&] {
-        m.display().clear_tray_records();
+        m.tray().clear_tray_records();
         m.display().clear_events();
     };
     run.run();

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's pictures: brindlow under Xvfb with trayer, its icon with the tip, and the information window after a left click.
-# Usage: tools/readme_screenshot.sh [BUILD_DIR]   (default: build; writes docs/screenshot-tray.png and docs/screenshot-info.png)
-# Needs Xvfb, trayer, xdotool, x11-utils and ImageMagick; no root. The swap file is a sparse file in
+# Usage: tools/readme_screenshot.sh [BUILD_DIR]   (default: build; writes docs/screenshot-tray.png,
+# docs/screenshot-info.png and docs/icon-N.png, the icon as tint2 shows it at N = 16, 22, 24, 48 and 64 px)
+# Needs Xvfb, trayer, tint2, xdotool, x11-utils and ImageMagick; no root. The swap file is a sparse file in
 # a folder under /tmp, so its share follows that file system's free space: fine for a picture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 exe=$build/app/brindlow
 [ -x "$exe" ] || { echo "no $exe: build it first (cmake --build $build --target brindlow)" >&2; exit 1; }
-for tool in Xvfb trayer xdotool xprop xwininfo import convert display; do
+for tool in Xvfb trayer tint2 xdotool xprop xwininfo import convert display; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -45,6 +46,7 @@ until_true 15 sh -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"'
 mkdir -p "$work/WINDOWS"
 truncate -s 700M "$work/WINDOWS/win386.swp"
 BRINDLOW_DRIVE_C=$work BRINDLOW_WINDOWS=$work/WINDOWS "$exe" >"$work/out.txt" 2>"$work/err.txt" &
+brindlow_pid=$!
 pids+=($!)
 
 # The docked icon: a window of brindlow's at 0,0 inside trayer's socket; its place on the screen.
@@ -83,6 +85,30 @@ read -r ix iy iw ih < <(xwininfo -id "$(info_window)" | awk '/Absolute upper-lef
   /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
 convert "$work/info.png" -crop $((iw + 24))x$((ih + 24))+$((ix - 12))+$((iy - 12)) +repage "$here/docs/screenshot-info.png"
 
+# The icon at the sizes hosts give: tint2 with its icons N pixels square, one host after another;
+# the program docks with each as it comes. Each picture is the icon's own window, as the host shows it.
+xdotool mousemove 600 300
+kill "${pids[1]}"; wait "${pids[1]}" 2>/dev/null || true  # trayer
+xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1  # tint2 waits for a window manager otherwise
+for n in 16 22 24 48 64; do
+  cat >"$work/tint2rc" <<RC
+panel_items = S
+panel_size = 100% $((n + 8))
+panel_position = bottom left horizontal
+systray_icon_size = $n
+systray_padding = 4 4 4
+RC
+  tint2 -c "$work/tint2rc" >/dev/null 2>&1 &
+  tint2_pid=$!
+  until_true 10 sh -c "xwininfo -root -tree | grep '(\"brindlow\" \"Brindlow\")' | grep -qE ' ${n}x${n}\+0\+0 '"
+  sleep 0.5  # drawn on the Expose that follows the map
+  read -r w h x y < <(icon_line | sed -E 's/.* ([0-9]+)x([0-9]+)\+0\+0 +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$here/docs/icon-$n.png"
+  [ "$n" = 64 ] || { kill "$tint2_pid"; wait "$tint2_pid" 2>/dev/null || true; }
+done
+pids+=("$tint2_pid")
+cx=$((x + w / 2)) cy=$((y + h / 2))
+
 xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 80 1
-until_true 5 sh -c "! kill -0 ${pids[-1]} 2>/dev/null" || echo "brindlow did not end on the double click" >&2
-echo "wrote docs/screenshot-tray.png and docs/screenshot-info.png"
+until_true 5 sh -c "! kill -0 $brindlow_pid 2>/dev/null" || echo "brindlow did not end on the double click" >&2
+echo "wrote docs/screenshot-tray.png, docs/screenshot-info.png and docs/icon-{16,22,24,48,64}.png"

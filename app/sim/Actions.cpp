@@ -17,14 +17,14 @@ void press(const Key& k) { headless::key_press(k.vk, headless::Modifiers{k.shift
 
 }  // namespace
 
-std::optional<std::string> do_tray(const Tray& tray, headless::HeadlessDisplay& display) {
-    if (display.tray_shown().empty()) return "no icon in the notification area";
-    const machine::TrayIconId icon = display.tray_shown().front().first;
+std::optional<std::string> do_tray(const Tray& tray, headless::HeadlessTray& area) {
+    if (area.tray_shown().empty()) return "no icon in the notification area";
+    const machine::TrayIconId icon = area.tray_shown().front().first;
     switch (tray.action) {
-    case TrayAction::press: display.tray_press(icon, tray.x, tray.y, tray.button); break;
-    case TrayAction::release: display.tray_release(icon, tray.x, tray.y, tray.button); break;
-    case TrayAction::click: display.tray_click(icon, tray.x, tray.y, tray.button); break;
-    case TrayAction::double_click: display.tray_double_click(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::press: area.tray_press(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::release: area.tray_release(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::click: area.tray_click(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::double_click: area.tray_double_click(icon, tray.x, tray.y, tray.button); break;
     }
     return std::nullopt;
 }

@@ -7,12 +7,13 @@
 
 #include "app/sim/Scenario.h"
 #include "system/machine/headless/HeadlessDisplay.h"
+#include "system/machine/headless/HeadlessTray.h"
 
 namespace sim {
 
 // Each returns what the transcript should say when the action found nothing to act on (no icon,
 // no such control), and nothing when it was done.
-std::optional<std::string> do_tray(const Tray& tray, headless::HeadlessDisplay& display);
+std::optional<std::string> do_tray(const Tray& tray, headless::HeadlessTray& area);
 std::optional<std::string> do_key(const Key& key);
 std::optional<std::string> do_type(const Type& type);
 // The item of the open pop-up menu with that caption, clicked in its middle.

@@ -25,10 +25,11 @@ public:
           err_(err),
           transcript_(out, headless_.clock()),
           display_(headless_.display(), transcript_, icons_),
+          tray_(headless_.tray(), transcript_, icons_),
           clock_(headless_.clock(), [this] { watch_.poll(); }),
           watch_(transcript_, options.watched_form) {
-        plain_ = {&headless_.disk(), &headless_.clock(), &headless_.display()};
-        wrapped_ = {&headless_.disk(), &clock_, &display_};
+        plain_ = {&headless_.disk(), &headless_.clock(), &headless_.display(), &headless_.tray()};
+        wrapped_ = {&headless_.disk(), &clock_, &display_, &tray_};
     }
 
     ~Run() {
@@ -54,6 +55,7 @@ private:
     IconNames icons_;
     Transcript transcript_;
     RecordingDisplay display_;
+    RecordingTray tray_;
     ObservingClock clock_;
     FormWatch watch_;
     machine::Machine wrapped_;
@@ -150,9 +152,9 @@ void Run::perform(const Step& step) {
     } else if (const auto* w = std::get_if<Wait>(&action)) {
         headless_.clock().allow(w->ms);
     } else if (const auto* t = std::get_if<Tray>(&action)) {
-        note = do_tray(*t, headless_.display());
+        note = do_tray(*t, headless_.tray());
     } else if (std::holds_alternative<TrayHostRestart>(action)) {
-        headless_.display().replace_tray_host();
+        headless_.tray().replace_tray_host();
     } else if (const auto* m = std::get_if<Menu>(&action)) {
         note = do_menu(*m);
     } else if (const auto* k = std::get_if<Key>(&action)) {

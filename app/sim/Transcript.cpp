@@ -215,8 +215,8 @@ void RecordingDisplay::message_box_closed(machine::WindowId box, int result) {
     boxes_.erase(box);
 }
 
-void RecordingDisplay::tray_notify_called(const machine::TrayCall& call) {
-    inner_.tray_notify_called(call);
+void RecordingTray::notify_called(const machine::TrayCall& call) {
+    inner_.notify_called(call);
     transcript_.line(describe_tray_call(call, icons_));
 }
 

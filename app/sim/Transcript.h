@@ -11,7 +11,9 @@
 
 #include "system/machine/Clock.h"
 #include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 #include "system/machine/headless/HeadlessDisplay.h"
+#include "system/machine/headless/HeadlessTray.h"
 #include "system/machine/headless/VirtualClock.h"
 
 namespace sim {
@@ -72,14 +74,6 @@ public:
     int pixels_per_inch() override { return inner_.pixels_per_inch(); }
     std::optional<int> message_box_opened(const machine::MessageBoxInfo& info) override;
     void message_box_closed(machine::WindowId box, int result) override;
-    void tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
-        inner_.tray_icon_added(icon, info);
-    }
-    void tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
-        inner_.tray_icon_changed(icon, info);
-    }
-    void tray_icon_removed(const machine::TrayIconId& icon) override { inner_.tray_icon_removed(icon); }
-    void tray_notify_called(const machine::TrayCall& call) override;
 
 private:
     // What of a window's state the transcript follows.
@@ -98,6 +92,26 @@ private:
     std::map<machine::WindowId, std::pair<std::string, Seen>> seen_;
     std::map<machine::WindowId, std::string> box_captions_;
     std::set<machine::WindowId> boxes_;
+};
+
+// The headless notification area, with each Shell_NotifyIcon call a transcript line.
+class RecordingTray : public machine::Tray {
+public:
+    RecordingTray(headless::HeadlessTray& inner, Transcript& transcript, const IconNames& icons)
+        : inner_(inner), transcript_(transcript), icons_(icons) {}
+    void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
+        inner_.icon_added(icon, info);
+    }
+    void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
+        inner_.icon_changed(icon, info);
+    }
+    void icon_removed(const machine::TrayIconId& icon) override { inner_.icon_removed(icon); }
+    void notify_called(const machine::TrayCall& call) override;
+
+private:
+    headless::HeadlessTray& inner_;
+    Transcript& transcript_;
+    const IconNames& icons_;
 };
 
 // The headless clock with a look at the program each time its loop is about to wait: the

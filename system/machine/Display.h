@@ -58,38 +58,6 @@ struct ScreenSize {
 enum class MouseButton { none, left, right, middle };
 enum class MouseAction { move, press, release };
 
-// The notification area: an icon is known by its window's 16-bit handle and the program's id.
-struct TrayIconId {
-    WindowId window = 0;
-    std::uint32_t id = 0;
-    friend bool operator==(const TrayIconId&, const TrayIconId&) = default;
-};
-
-// An icon's picture as the shell copied it; transparent has one byte per pixel, 1 where the
-// desktop shows through.
-struct TrayPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<Pixel> pixels;
-    std::vector<std::uint8_t> transparent;
-    friend bool operator==(const TrayPicture&, const TrayPicture&) = default;
-};
-
-struct TrayIconInfo {
-    bool has_picture = false;
-    TrayPicture picture;
-    std::string tip;
-    friend bool operator==(const TrayIconInfo&, const TrayIconInfo&) = default;
-};
-
-// One call of Shell_NotifyIcon as the shell saw it: the record's bytes as read (empty when they
-// could not be read) and the answer given.
-struct TrayCall {
-    std::uint32_t message = 0;
-    std::vector<std::uint8_t> record;
-    bool result = false;
-};
-
 class Display {
 public:
     virtual ~Display() = default;
@@ -116,13 +84,6 @@ public:
         return std::nullopt;
     }
     virtual void message_box_closed(WindowId box, int result) { (void)box, (void)result; }
-
-    // The notification area; input on an icon comes back through win16::deliver_tray_mouse
-    // (system/win16/Shell.h).
-    virtual void tray_icon_added(const TrayIconId& icon, const TrayIconInfo& info) { (void)icon, (void)info; }
-    virtual void tray_icon_changed(const TrayIconId& icon, const TrayIconInfo& info) { (void)icon, (void)info; }
-    virtual void tray_icon_removed(const TrayIconId& icon) { (void)icon; }
-    virtual void tray_notify_called(const TrayCall& call) { (void)call; }
 };
 
 }  // namespace machine

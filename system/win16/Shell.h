@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 #include "system/win16/WinTypes.h"
 
 constexpr DWORD NIM_ADD = 0;
@@ -48,8 +48,11 @@ std::vector<TrayIconView> tray_icons();  // in the order they were added
 void deliver_tray_mouse(const machine::TrayIconId& icon, int screen_x, int screen_y,
                         machine::MouseAction action, machine::MouseButton button);
 
-// The desktop's notification area was replaced (a new panel, a restarted tray host): every icon
-// is added to the display again, in its order.
+// The desktop's notification area was replaced (a new panel, a restarted tray host). The tray
+// backend says so from inside its own event handling; the shell adds every icon again, in its
+// order, at the message loop's next turn (tray_catch_up), once that handling is over.
 void tray_host_replaced();
+// Called by the message loop each time it looks for a message.
+void tray_catch_up();
 
 }  // namespace win16

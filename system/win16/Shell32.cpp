@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "system/machine/Machine.h"
+#include "system/machine/Trace.h"
+#include "system/machine/Tray.h"
 #include "system/win16/UserIcons.h"
 #include "system/win16/Reset.h"
 #include "system/win16/KernelSelectors.h"
@@ -28,7 +30,7 @@ struct Icon {
     UINT callback_message = 0;
     HICON picture{};
     std::string tip;
-    // What the display was last given, its picture converted only when the copy changes.
+    // What the tray was last given, its picture converted only when the copy changes.
     machine::TrayIconInfo shown;
     HICON shown_picture{};
 };
@@ -44,6 +46,7 @@ struct LastPress {
 struct Area {
     std::vector<Icon> icons;
     std::optional<LastPress> last_press;
+    bool host_replaced = false;  // the icons go to the new host at the loop's next turn
 };
 
 Area& area() {
@@ -54,7 +57,7 @@ Area& area() {
 // The copies belong to GDI's tables, which a reset empties as well.
 const ResetHook reset_shell{[] { area() = Area{}; }};
 
-machine::Display* display() { return machine::installed() ? machine::current().display : nullptr; }
+machine::Tray* tray() { return machine::installed() ? machine::current().tray : nullptr; }
 
 DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
 
@@ -136,7 +139,7 @@ bool add(const Record& r, HWND window) {
     if (r.flags & NIF_MESSAGE) icon.callback_message = UINT(r.callback_message);
     if (r.flags & NIF_TIP) icon.tip = r.tip;
     area().icons.push_back(icon);
-    if (machine::Display* d = display()) d->tray_icon_added(key_of(icon), info_of(icon));
+    if (machine::Tray* t = tray()) t->icon_added(key_of(icon), info_of(icon));
     return true;
 }
 
@@ -155,7 +158,10 @@ bool modify(const Record& r, HWND window) {
     }
     if (r.flags & NIF_MESSAGE) it->callback_message = UINT(r.callback_message);
     if (r.flags & NIF_TIP) it->tip = r.tip;
-    if (machine::Display* d = display()) d->tray_icon_changed(key_of(*it), info_of(*it));
+    // The tray hears only of a difference from what it was last given.
+    machine::TrayIconInfo before = it->shown;
+    const machine::TrayIconInfo& now = info_of(*it);
+    if (machine::Tray* t = tray(); t && !(now == before)) t->icon_changed(key_of(*it), now);
     return true;
 }
 
@@ -166,7 +172,7 @@ bool remove(HWND window, DWORD id) {
     if (it->picture != HICON{}) release_tray_picture(it->picture);
     area().icons.erase(it);
     if (area().last_press && area().last_press->icon == key) area().last_press.reset();
-    if (machine::Display* d = display()) d->tray_icon_removed(key);
+    if (machine::Tray* t = tray()) t->icon_removed(key);
     return true;
 }
 
@@ -225,7 +231,7 @@ bool is_double_click(const machine::TrayIconId& icon, machine::MouseButton butto
 
 DWORD shell_notify_icon(DWORD message, DWORD record) {
     bool result = notify(message, record);
-    if (machine::Display* d = display()) d->tray_notify_called({message, logged_bytes(record), result});
+    if (machine::Tray* t = tray()) t->notify_called({message, logged_bytes(record), result});
     return result ? 1 : 0;
 }
 
@@ -247,10 +253,17 @@ void deliver_tray_mouse(const machine::TrayIconId& key, int screen_x, int screen
     PostMessage(window, it->callback_message, WPARAM(it->id), LPARAM(mouse_message(action, button, double_click)));
 }
 
-void tray_host_replaced() {
-    machine::Display* d = display();
-    if (!d) return;
-    for (Icon& i : area().icons) d->tray_icon_added(key_of(i), info_of(i));
+void tray_host_replaced() { area().host_replaced = true; }
+
+void tray_catch_up() {
+    if (!area().host_replaced) return;
+    area().host_replaced = false;
+    machine::Tray* t = tray();
+    if (!t) return;
+    BRINDLOW_TRACE(tray, "the shell adds its %zu icon(s) to the new host", area().icons.size());
+    // A backend may say again that its host went while it is being given the icons: that turn
+    // is the next one, never a loop inside this one.
+    for (Icon& i : area().icons) t->icon_added(key_of(i), info_of(i));
 }
 
 std::vector<Export32> shell32_exports() {

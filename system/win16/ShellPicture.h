@@ -1,7 +1,7 @@
 // The shell's own copies of the pictures it is given, and their pixels for the display.
 #pragma once
 
-#include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 #include "system/win16/WinTypes.h"
 
 namespace win16 {

@@ -3,6 +3,7 @@
 
 #include "system/machine/Clock.h"
 #include "system/machine/Machine.h"
+#include "system/win16/Shell.h"
 #include "system/win16/UserState.h"
 
 namespace win16 {
@@ -23,6 +24,9 @@ bool for_window(HWND h, HWND filter) {
 }
 
 bool take(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    // Every turn of every loop passes here, after whatever the drivers handled in the wait: the
+    // place where the shell shows its icons to a tray host that was replaced meanwhile.
+    tray_catch_up();
     auto& s = user();
     for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
         if (!for_window(it->hwnd, filter) || !in_range(it->message, first, last)) continue;

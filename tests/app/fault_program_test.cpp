@@ -67,7 +67,7 @@ TEST_P(Faults, EndInTheirOutcomeAndLeaveNothingBehind) {
     EXPECT_EQ(code, c.ends == Ends::with_box ? 1 : 0);
     EXPECT_EQ(ended_early(), c.ends != Ends::goes_on);
     EXPECT_EQ(Form1, nullptr);
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
     EXPECT_EQ(counts(), (Counts{0, 0, 0, 0, win16::icon_count(), 0, 0})) << "left behind";
 }
 

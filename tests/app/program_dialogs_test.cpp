@@ -25,7 +25,7 @@ protected:
         type(std::move(text));
         ok();
     }
-    std::size_t ticks_seen() { return display().tray_calls().size(); }
+    std::size_t ticks_seen() { return area().tray_calls().size(); }
     int boxes_opened() {
         int n = 0;
         for (const auto& e : display().events()) n += e.kind == headless::DisplayEvent::Kind::box_opened;
@@ -231,7 +231,7 @@ TEST_F(Dialogs, ExitWhileADialogIsOpenCancelsItAndEnds) {
     expect_early_end();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
 }
 
 TEST_F(Dialogs, DoubleClickWhileADialogIsOpenEndsWithTheIconGone) {
@@ -242,8 +242,8 @@ TEST_F(Dialogs, DoubleClickWhileADialogIsOpenEndsWithTheIconGone) {
     expect_early_end();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
-    EXPECT_TRUE(display().tray_shown().empty());
-    EXPECT_EQ(display().tray_calls().back().message, 2u);
+    EXPECT_TRUE(area().tray_shown().empty());
+    EXPECT_EQ(area().tray_calls().back().message, 2u);
 }
 
 TEST_F(Dialogs, AboutOpensOverThePropertiesAndGivesThemBack) {

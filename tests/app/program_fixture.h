@@ -60,6 +60,7 @@ protected:
 
     headless::MemoryDisk& disk() { return machine.disk(); }
     headless::HeadlessDisplay& display() { return machine.display(); }
+    headless::HeadlessTray& area() { return machine.tray(); }
     machine::Millis now() { return machine.clock().now(); }
 
     // ---- the script -----------------------------------------------------------------------------
@@ -107,13 +108,13 @@ protected:
     // ---- what shows -----------------------------------------------------------------------------
 
     TrayView tray() {
-        const auto& shown = display().tray_shown();
+        const auto& shown = area().tray_shown();
         if (shown.empty()) return {};
         const machine::TrayIconInfo& info = shown.front().second;
         return {info.has_picture ? host::ConsoleTray::resource_name_of(info.picture) : "(no picture)", info.tip};
     }
     machine::TrayIconId tray_key() {
-        const auto& shown = display().tray_shown();
+        const auto& shown = area().tray_shown();
         return shown.empty() ? machine::TrayIconId{} : shown.front().first;
     }
     static std::string tip_of(const std::string& figures) { return "disk space used by swap file: " + figures; }
@@ -139,10 +140,10 @@ protected:
 
     // The shell's mouse on the icon now, at a screen point of its own.
     void tray_click(machine::MouseButton button = machine::MouseButton::left, int x = 900, int y = 740) {
-        display().tray_click(tray_key(), x, y, button);
+        area().tray_click(tray_key(), x, y, button);
     }
     void tray_double_click(machine::MouseButton button = machine::MouseButton::left) {
-        display().tray_double_click(tray_key(), 900, 740, button);
+        area().tray_double_click(tray_key(), 900, 740, button);
     }
     void click_control(TControl* control) {
         TPoint p = control->ClientToScreen(Point(control->Width() / 2, control->Height() / 2));

@@ -32,8 +32,8 @@ protected:
     }
     void count_ticks() {
         then([&] {
-            ticks += display().tray_calls().size();
-            display().clear_tray_records();
+            ticks += area().tray_calls().size();
+            area().clear_tray_records();
             display().clear_events();
         });
     }
@@ -82,7 +82,7 @@ TEST_F(Soak, AHaltDuringATickEndsWithItsCodeAndTheIconGone) {
     EXPECT_EQ(run(), 3);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 3000u);
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
     EXPECT_TRUE(display().open_boxes().empty());
     for (const auto& e : display().events())
         EXPECT_NE(e.kind, headless::DisplayEvent::Kind::box_opened) << headless::describe(e);
@@ -114,7 +114,7 @@ TEST_F(Soak, RefusingTheBridgesPromptEndsWithCode1) {
         EXPECT_EQ(e.box.text, "Error calling 32 bit function, continue?");
     }
     EXPECT_EQ(prompts, 1);
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
     EXPECT_EQ(win16::window_count(), 0);
 }
 

@@ -26,14 +26,14 @@ TEST_F(Startup, ShowsOnlyAMinimizedWindowCoveredByTheStartUpPanelAndNoIcon) {
         EXPECT_TRUE(EqualRect(&panel, &all)) << panel.left << "," << panel.top << " " << panel.right << "x"
                                               << panel.bottom;
         EXPECT_EQ(Form1->Panel2->Caption().str(), "initializing Brindlow ...");
-        EXPECT_TRUE(display().tray_calls().empty());
+        EXPECT_TRUE(area().tray_calls().empty());
         EXPECT_TRUE(Form1->Timer1->Enabled());
         EXPECT_EQ(Form1->Timer1->Interval(), 1000);
         EXPECT_FALSE(BtnBottomDlg->Visible());
         EXPECT_FALSE(AboutBox->Visible());
     });
     wait(999);
-    then([&] { EXPECT_TRUE(display().tray_shown().empty()) << "at " << now(); });
+    then([&] { EXPECT_TRUE(area().tray_shown().empty()) << "at " << now(); });
     EXPECT_EQ(run(), 0);
 }
 
@@ -42,8 +42,8 @@ TEST_F(Startup, FirstTickHidesEveryWindowAndTheTaskBarEntryAndAddsTheIcon) {
     then([&] {
         EXPECT_EQ(now(), 1000u);
         EXPECT_EQ(tray(), (TrayView{"ICON_2", tip_of("1.0 MB (3 %)")}));
-        ASSERT_EQ(display().tray_calls().size(), 1u);
-        EXPECT_EQ(display().tray_calls()[0].message, 0u);  // one add, nothing before it
+        ASSERT_EQ(area().tray_calls().size(), 1u);
+        EXPECT_EQ(area().tray_calls()[0].message, 0u);  // one add, nothing before it
         EXPECT_EQ(windows_on_screen(), 0);
         EXPECT_EQ(task_bar_entries(), 0);
         EXPECT_FALSE(IsWindowVisible(Form1->Handle()));
@@ -52,7 +52,7 @@ TEST_F(Startup, FirstTickHidesEveryWindowAndTheTaskBarEntryAndAddsTheIcon) {
     });
     EXPECT_EQ(run(), 0);
     // Ending takes the icon away.
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
 }
 
 TEST_F(Startup, TrayPictureFollowsTheTipOneTickLate) {
@@ -87,7 +87,7 @@ TEST_P(NothingLocated, EndsWithoutAMessage) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 0u);
-    EXPECT_TRUE(display().tray_calls().empty());
+    EXPECT_TRUE(area().tray_calls().empty());
     for (const headless::DisplayEvent& e : display().events())
         EXPECT_NE(e.kind, headless::DisplayEvent::Kind::box_opened) << headless::describe(e);
     EXPECT_EQ(win16::window_count(), 0);
@@ -111,7 +111,7 @@ TEST_F(Startup, WithoutGenericThunksEndsWithCode0BeforeAnyWindowShows) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 0u);
-    EXPECT_TRUE(display().tray_calls().empty());
+    EXPECT_TRUE(area().tray_calls().empty());
     for (const headless::DisplayEvent& e : display().events()) {
         EXPECT_NE(e.kind, headless::DisplayEvent::Kind::box_opened) << headless::describe(e);
         if (e.kind == headless::DisplayEvent::Kind::changed || e.kind == headless::DisplayEvent::Kind::created) {

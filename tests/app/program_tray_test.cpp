@@ -90,7 +90,7 @@ TEST_F(Tray, MiddleClickEndsAtOnce) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 1000u);
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
 }
 
 TEST_F(Tray, ExitFromTheMenuEnds) {
@@ -100,7 +100,7 @@ TEST_F(Tray, ExitFromTheMenuEnds) {
     expect_early_end();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
 }
 
 class DoubleClick : public ProgramTest, public ::testing::WithParamInterface<machine::MouseButton> {};
@@ -113,9 +113,9 @@ TEST_P(DoubleClick, EndsTheProgramWithTheIconGone) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ended_early());
     EXPECT_EQ(now(), 1000u);
-    EXPECT_TRUE(display().tray_shown().empty());
-    ASSERT_FALSE(display().tray_calls().empty());
-    EXPECT_EQ(display().tray_calls().back().message, 2u);
+    EXPECT_TRUE(area().tray_shown().empty());
+    ASSERT_FALSE(area().tray_calls().empty());
+    EXPECT_EQ(area().tray_calls().back().message, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachButton, DoubleClick,
@@ -134,9 +134,9 @@ TEST_F(Tray, LeftDoubleClickShowsTheWindowBeforeItEnds) {
     wait(1000);
     click_icon();
     then([&] { EXPECT_TRUE(shown(Form1->Handle())); });
-    then([&] { display().tray_click(tray_key(), 900, 740); });
+    then([&] { area().tray_click(tray_key(), 900, 740); });
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(display().tray_shown().empty());
+    EXPECT_TRUE(area().tray_shown().empty());
 }
 
 struct HideCase {

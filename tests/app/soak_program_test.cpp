@@ -55,8 +55,8 @@ protected:
     // The records the headless machine keeps for tests would otherwise grow with every check.
     void count_ticks() {
         then([&] {
-            ticks += display().tray_calls().size();
-            display().clear_tray_records();
+            ticks += area().tray_calls().size();
+            area().clear_tray_records();
             display().clear_events();
             disk().clear_searched_paths();
         });

@@ -39,7 +39,7 @@ TEST_F(StreamingTray, StoredDisabledItSendsNothingAndItsEventsAndPictureAreInPla
 end
 )");
     ASSERT_NE(tray(), nullptr);
-    EXPECT_TRUE(machine.display().tray_calls().empty()) << machine.display().tray_calls().size() << " calls";
+    EXPECT_TRUE(machine.tray().tray_calls().empty()) << machine.tray().tray_calls().size() << " calls";
     EXPECT_EQ(tray()->Tip(), "disk space");
     EXPECT_FALSE(tray()->Icon()->Empty());
     EXPECT_EQ(tray()->Icon()->Width(), 32);
@@ -47,8 +47,8 @@ end
     tray()->OnDblClick()(tray(), mbMiddle, 0, 5, 6);
     EXPECT_EQ(form->calls, (Lines{"MeterMouseDown TrayIcon1 0 3,4", "MeterMouseDown TrayIcon1 2 5,6"}));
     tray()->SetEnabled(true);
-    ASSERT_EQ(machine.display().tray_calls().size(), 1u);
-    EXPECT_EQ(machine.display().tray_calls()[0].message, 0u) << "NIM_ADD";
+    ASSERT_EQ(machine.tray().tray_calls().size(), 1u);
+    EXPECT_EQ(machine.tray().tray_calls()[0].message, 0u) << "NIM_ADD";
 }
 
 TEST_F(StreamingTray, ANotifyMethodDoesNotFitAMouseEvent) {

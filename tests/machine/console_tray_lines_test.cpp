@@ -47,12 +47,12 @@ protected:
 TEST_F(ConsoleLines, EachChangeIsOneLineWithTheTime) {
     host::ConsoleTray tray("brindlow: no X display (test)", out, err);
     machine::TrayIconId id{0x21, 0};
-    tray.tray_icon_added(id, info_of("ICON_9", "disk space used by swap file: 12.3 MB (45 %)"));
-    tray.tray_icon_changed(id, info_of("ICON_9", "disk space used by swap file: 12.4 MB (45 %)"));
-    tray.tray_icon_changed(id, info_of("ICON_10", "disk space used by swap file: 12.4 MB (45 %)"));
-    tray.tray_icon_changed(id, info_of("ICON_10", "disk space used by swap file: 12.4 MB (45 %)"));  // nothing new
-    tray.tray_icon_changed(id, info_of("ICON_11", "caf\xe9"));
-    tray.tray_icon_removed(id);
+    tray.icon_added(id, info_of("ICON_9", "disk space used by swap file: 12.3 MB (45 %)"));
+    tray.icon_changed(id, info_of("ICON_9", "disk space used by swap file: 12.4 MB (45 %)"));
+    tray.icon_changed(id, info_of("ICON_10", "disk space used by swap file: 12.4 MB (45 %)"));
+    tray.icon_changed(id, info_of("ICON_10", "disk space used by swap file: 12.4 MB (45 %)"));  // nothing new
+    tray.icon_changed(id, info_of("ICON_11", "caf\xe9"));
+    tray.icon_removed(id);
     std::string text = read_all(out);
     std::regex line(R"((\d\d:\d\d:\d\d) (.*)\n)");
     std::vector<std::string> bodies;
@@ -71,8 +71,8 @@ TEST_F(ConsoleLines, EachChangeIsOneLineWithTheTime) {
 TEST_F(ConsoleLines, APictureOfNoResourceIsDescribed) {
     host::ConsoleTray tray({}, out, err);
     machine::TrayIconInfo info = info_of("ICON_9", "x");
-    info.picture.pixels[0] ^= 0x010101;
-    tray.tray_icon_added({1, 0}, info);
+    info.picture.argb[0] ^= 0x010101;
+    tray.icon_added({1, 0}, info);
     EXPECT_NE(read_all(out).find("tray: picture 32x32 (no resource of the program), tip x\n"), std::string::npos);
     EXPECT_EQ(read_all(err), "");
 }
@@ -86,8 +86,9 @@ TEST_F(ConsoleLines, TheNoticeComesOnceAtTheFirstWait) {
 
 TEST_F(ConsoleLines, ABoxTakesItsDefaultButton) {
     host::ConsoleTray tray({}, out, err);
+    host::ConsoleDisplay display(tray);
     machine::MessageBoxInfo box{7, 0, "Error calling 32 bit function, continue?", "Call32", MB_YESNO | MB_DEFBUTTON2};
-    EXPECT_EQ(tray.message_box_opened(box), IDNO);
+    EXPECT_EQ(display.message_box_opened(box), IDNO);
     EXPECT_NE(read_all(out).find("box: Call32: Error calling 32 bit function, continue? (answered 7)\n"),
               std::string::npos);
 }

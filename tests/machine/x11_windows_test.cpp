@@ -8,6 +8,7 @@
 
 #include "system/machine/Surface.h"
 #include "system/machine/x11/X11Display.h"
+#include "system/win16/UserIcons.h"
 #include "tests/machine/x11/Desktop.h"
 
 namespace {
@@ -84,7 +85,24 @@ TEST_F(Windows, AFormMapsWithItsTitleHintsAndPixels) {
     EXPECT_EQ(look->cardinals(xo, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{x});
     std::vector<std::uint32_t> icon = look->cardinals(x, "_NET_WM_ICON");
     ASSERT_GE(icon.size(), 2u);
-    EXPECT_EQ(icon.size(), 2 + std::size_t(icon[0]) * icon[1]);
+    // Whole images one after the other, at each size desktops pick from, each the resource's
+    // pixels by the tray's scaling rule (the 32 px one the resource's own).
+    std::vector<std::uint32_t> sides;
+    win16::IconImage main_icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
+    for (std::size_t at = 0; at + 2 <= icon.size();) {
+        std::size_t w = icon[at], h = icon[at + 1];
+        ASSERT_EQ(w, h);
+        ASSERT_LE(at + 2 + w * h, icon.size());
+        std::vector<std::uint32_t> want = desktop::expected_tray_pixels(main_icon.argb, main_icon.width,
+                                                                        main_icon.height, int(w), int(h));
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), icon.begin() + long(at) + 2)) << w << " px";
+        if (w == 32) {
+            EXPECT_TRUE(std::equal(main_icon.argb.begin(), main_icon.argb.end(), icon.begin() + long(at) + 2));
+        }
+        sides.push_back(std::uint32_t(w));
+        at += 2 + w * h;
+    }
+    EXPECT_EQ(sides, (std::vector<std::uint32_t>{16, 22, 24, 32, 48, 64, 128}));
     std::vector<std::uint32_t> motif = look->cardinals(x, "_MOTIF_WM_HINTS");
     ASSERT_EQ(motif.size(), 5u);
     EXPECT_EQ(motif[2] & (2 | 8 | 16), 2u | 8u | 16u) << "border, title and menu";

@@ -48,22 +48,22 @@ TEST_F(HeadlessTrayTest, TheProgramsRecordReachesTheShellThroughTheBridge) {
     ASSERT_EQ(notify_id, 0);
     EXPECT_EQ(send(NIM_ADD), 1);
     EXPECT_EQ(send(NIM_ADD), 0);
-    const auto& calls = machine.display().tray_calls();
+    const auto& calls = machine.tray().tray_calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].record, std::vector<std::uint8_t>(record.begin(), record.end()));
     EXPECT_EQ(headless::describe(calls[1]), "Shell_NotifyIcon NIM_ADD 89 bytes -> FALSE");
-    ASSERT_NE(machine.display().tray_icon(key()), nullptr);
-    EXPECT_EQ(machine.display().tray_icon(key())->tip, "hi");
+    ASSERT_NE(machine.tray().tray_icon(key()), nullptr);
+    EXPECT_EQ(machine.tray().tray_icon(key())->tip, "hi");
     char expected[40];
     std::snprintf(expected, sizeof expected, "tray add 0x%04X:0 \"hi\"", unsigned(static_cast<Word>(w)));
-    EXPECT_EQ(headless::describe(machine.display().tray_events().at(0)), expected);
+    EXPECT_EQ(headless::describe(machine.tray().tray_events().at(0)), expected);
     EXPECT_EQ(send(NIM_DELETE), 1);
-    EXPECT_TRUE(machine.display().tray_shown().empty());
+    EXPECT_TRUE(machine.tray().tray_shown().empty());
 }
 
 TEST_F(HeadlessTrayTest, AClickMovesTheCursorAndPostsPressAndRelease) {
     send(NIM_ADD);
-    machine.display().tray_click(key(), 1000, 750, machine::MouseButton::right);
+    machine.tray().tray_click(key(), 1000, 750, machine::MouseButton::right);
     std::vector<LPARAM> got;
     MSG m;
     while (PeekMessage(&m, w, WM_USER + 100, WM_USER + 100, PM_REMOVE)) got.push_back(m.lParam);
@@ -75,7 +75,7 @@ TEST_F(HeadlessTrayTest, AClickMovesTheCursorAndPostsPressAndRelease) {
 
 TEST_F(HeadlessTrayTest, ADoubleClickIsTheShellsFourMessages) {
     send(NIM_ADD);
-    machine.display().tray_double_click(key(), 5, 5);
+    machine.tray().tray_double_click(key(), 5, 5);
     std::vector<LPARAM> got;
     MSG m;
     while (PeekMessage(&m, w, WM_USER + 100, WM_USER + 100, PM_REMOVE)) got.push_back(m.lParam);
@@ -84,10 +84,11 @@ TEST_F(HeadlessTrayTest, ADoubleClickIsTheShellsFourMessages) {
 
 TEST_F(HeadlessTrayTest, ANewTrayHostIsGivenEveryIconAgain) {
     send(NIM_ADD);
-    machine.display().replace_tray_host();
-    ASSERT_EQ(machine.display().tray_shown().size(), 1u);
-    EXPECT_EQ(machine.display().tray_shown()[0].second.tip, "hi");
-    EXPECT_EQ(machine.display().tray_events().back().kind, headless::TrayEvent::Kind::added);
+    machine.tray().replace_tray_host();
+    machine.pump();  // the loop's next turn
+    ASSERT_EQ(machine.tray().tray_shown().size(), 1u);
+    EXPECT_EQ(machine.tray().tray_shown()[0].second.tip, "hi");
+    EXPECT_EQ(machine.tray().tray_events().back().kind, headless::TrayEvent::Kind::added);
 }
 
 }  // namespace

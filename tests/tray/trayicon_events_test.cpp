@@ -100,12 +100,12 @@ TEST_P(TrayIconSequences, RaiseTheEventsInOrder) {
     Recorder r;
     r.attach(tray);
     tray.SetEnabled(true);
-    auto& display = machine.display();
+    auto& area = machine.tray();
     for (const Input& in : GetParam().inputs) {
         switch (in.step) {
-            case Step::press: display.tray_press(key(tray), in.x, in.y, in.button); break;
-            case Step::release: display.tray_release(key(tray), in.x, in.y, in.button); break;
-            case Step::double_click: display.tray_double_click(key(tray), in.x, in.y, in.button); break;
+            case Step::press: area.tray_press(key(tray), in.x, in.y, in.button); break;
+            case Step::release: area.tray_release(key(tray), in.x, in.y, in.button); break;
+            case Step::double_click: area.tray_double_click(key(tray), in.x, in.y, in.button); break;
         }
         machine.pump();
     }
@@ -142,10 +142,10 @@ TEST_F(TrayIconEvents, PositionIsTheCursorsWhenTheMessageIsHandled) {
     Recorder r;
     r.attach(tray);
     tray.SetEnabled(true);
-    machine.display().tray_press(key(tray), 10, 20);
+    machine.tray().tray_press(key(tray), 10, 20);
     SetCursorPos(50, 60);
     machine.pump();
-    machine.display().tray_release(key(tray), 10, 20);
+    machine.tray().tray_release(key(tray), 10, 20);
     SetCursorPos(50, 60);
     machine.pump();
     EXPECT_EQ(r.log, (std::vector<std::string>{"Down 0 50,60", "Up 0 50,60", "Click 0 50,60"}));
@@ -170,11 +170,11 @@ TEST_F(TrayIconEvents, FreeingTheComponentFromItsDoubleClickHandler) {
     closer.tray->SetTip("shown");
     closer.tray->SetEnabled(true);
     HWND window = closer.tray->WindowHandle();
-    machine.display().tray_double_click(key(*closer.tray), 10, 20);
+    machine.tray().tray_double_click(key(*closer.tray), 10, 20);
     machine.pump();
     EXPECT_EQ(closer.tray, nullptr);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(machine.display().tray_shown().empty());
+    EXPECT_TRUE(machine.tray().tray_shown().empty());
     EXPECT_EQ(messages(calls()), (std::vector<DWORD>{0, 2}));
     // The shell's last release finds no window any more.
     EXPECT_EQ(r.log, (std::vector<std::string>{"Down 0 10,20", "Up 0 10,20", "Click 0 10,20", "DblClick 0 10,20"}));

@@ -76,7 +76,7 @@ protected:
     // As the program starts: the bridge's initialisation comes before any form.
     void SetUp() override { Call32Init(); }
 
-    const std::vector<machine::TrayCall>& calls() { return machine.display().tray_calls(); }
+    const std::vector<machine::TrayCall>& calls() { return machine.tray().tray_calls(); }
     machine::TrayIconId key(const TTrayIcon& tray) { return {static_cast<Word>(tray.WindowHandle()), 0}; }
 };
 

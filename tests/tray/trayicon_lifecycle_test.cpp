@@ -56,7 +56,7 @@ TEST_P(TrayIconNoShell, ConstructingEndsTheProgramWithCode0BeforeAnyWindow) {
     EXPECT_TRUE(exit_proc_ran);
     EXPECT_EQ(window_count(), windows);
     EXPECT_EQ(owner.ComponentCount(), 0);
-    EXPECT_TRUE(machine.display().tray_calls().empty());
+    EXPECT_TRUE(machine.tray().tray_calls().empty());
     EXPECT_EQ(machine.display().answers_left(), 1u);
     // The bridge's exit procedure ran with the chain and gave its table back.
     EXPECT_LE(win16::live_selector_count(), selectors);
@@ -102,7 +102,7 @@ TEST_F(TrayIconLifecycle, FreeingWhileShownDeletesTheIconBeforeItsWindowGoes) {
     EXPECT_EQ(seen[1].message, 2u);
     EXPECT_TRUE(seen[1].window_alive);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(machine.display().tray_shown().empty());
+    EXPECT_TRUE(machine.tray().tray_shown().empty());
 }
 
 TEST_F(TrayIconLifecycle, FreeingWhileHiddenSendsNothing) {
@@ -122,7 +122,7 @@ TEST_F(TrayIconLifecycle, TheOwnerFreesTheComponentAndTheIconGoes) {
         tray->SetEnabled(true);
     }
     EXPECT_EQ(messages(calls()), (std::vector<DWORD>{0, 2}));
-    EXPECT_TRUE(machine.display().tray_shown().empty());
+    EXPECT_TRUE(machine.tray().tray_shown().empty());
 }
 
 TEST_F(TrayIconLifecycle, ARefusedAddStillCountsAsShown) {

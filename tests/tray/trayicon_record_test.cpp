@@ -44,7 +44,7 @@ TEST_F(TrayIconRecord, ALongTipIsCutTo63CharactersAndReadBackSo) {
     tray.SetTip(ShortString(text));
     EXPECT_EQ(tray.Tip().str(), text.substr(0, 63));
     tray.SetEnabled(true);
-    const machine::TrayIconInfo* shown = machine.display().tray_icon(key(tray));
+    const machine::TrayIconInfo* shown = machine.tray().tray_icon(key(tray));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->tip, text.substr(0, 63));
 }
@@ -63,7 +63,7 @@ TEST_F(TrayIconRecord, AShortTipAfterALongOneLeavesTheLongOnesTailAndTheLastByte
     for (int i = 0; i < 6; ++i) tip[std::size_t(i)] = Byte(s[i]);
     EXPECT_EQ(dump(calls()[1].record), dump(expected_record(tray.WindowHandle(), 5, HICON{}, tip)));
     EXPECT_EQ(tray.Tip().str(), "short");
-    EXPECT_EQ(machine.display().tray_icon(key(tray))->tip, "short");
+    EXPECT_EQ(machine.tray().tray_icon(key(tray))->tip, "short");
 }
 
 TEST_F(TrayIconRecord, AnEmptyTipWhileShownModifiesWithoutTheTipFlag) {
@@ -126,7 +126,7 @@ TEST_F(TrayIconRecord, WritingIconWhileShownSendsACopyOfThePicture) {
     EXPECT_TRUE(win16::is_icon(tray.Icon()->Handle()));
     EXPECT_EQ(dword_at(calls()[1].record, 20), static_cast<Word>(tray.Icon()->Handle()));
     EXPECT_EQ(dword_at(calls()[1].record, 12), 3u);
-    const machine::TrayIconInfo* shown = machine.display().tray_icon(key(tray));
+    const machine::TrayIconInfo* shown = machine.tray().tray_icon(key(tray));
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->has_picture);
 }
@@ -140,7 +140,7 @@ TEST_F(TrayIconRecord, DeletingSendsTheRecordUnchanged) {
     tray.SetEnabled(false);
     ASSERT_EQ(messages(calls()), (std::vector<DWORD>{0, 2}));
     EXPECT_EQ(dump(calls()[1].record), dump(calls()[0].record));
-    EXPECT_TRUE(machine.display().tray_shown().empty());
+    EXPECT_TRUE(machine.tray().tray_shown().empty());
 }
 
 // The monitoring cycle writes Tip, puts a new picture into the icon object, then writes Enabled:
@@ -165,7 +165,7 @@ TEST_F(TrayIconRecord, APictureSetThroughTheHandleGoesOutOneTickLate) {
                                                               tip_field(tip))))
                 << "tick " << tick;
         }
-        EXPECT_EQ(machine.display().tray_icon(key(tray))->tip, tip);
+        EXPECT_EQ(machine.tray().tray_icon(key(tray))->tip, tip);
     }
 }
 

@@ -187,12 +187,14 @@ TEST_F(ShellTest, ThePictureIsACopyThatOutlivesTheCallersIcon) {
     EXPECT_NE(copy, red);
     DestroyIcon(red);
     EXPECT_TRUE(win16::is_icon(copy));
-    ASSERT_EQ(machine.display.events.size(), 1u);
-    const machine::TrayPicture& shown = machine.display.events[0].info.picture;
-    EXPECT_TRUE(machine.display.events[0].info.has_picture);
+    ASSERT_EQ(machine.tray.events.size(), 1u);
+    const machine::TrayPicture& shown = machine.tray.events[0].info.picture;
+    EXPECT_TRUE(machine.tray.events[0].info.has_picture);
     EXPECT_EQ(shown.width, 2);
-    EXPECT_EQ(shown.pixels.at(3), 0xFF0000u) << std::hex << shown.pixels.at(3);
-    EXPECT_EQ(shown.transparent, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(shown.argb.at(3), 0xFFFF0000u) << std::hex << shown.argb.at(3);
+    std::vector<std::uint8_t> transparent;
+    for (std::uint32_t p : shown.argb) transparent.push_back((p >> 24) == 0 ? 1 : 0);
+    EXPECT_EQ(transparent, (std::vector<std::uint8_t>{1, 0, 0, 0}));
 
     HICON blue = make_icon(0x0000FF);
     ASSERT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON, static_cast<Word>(blue))), TRUE);
@@ -207,7 +209,7 @@ TEST_F(ShellTest, ThePictureIsACopyThatOutlivesTheCallersIcon) {
 TEST_F(ShellTest, AnIconHandleThatIsNoIconRefusesTheCall) {
     EXPECT_EQ(notify(NIM_ADD, NotifyRecord(w16, NIF_ICON, 0x4321)), FALSE);
     EXPECT_EQ(notify(NIM_ADD, NotifyRecord(w16, NIF_ICON, 0)), TRUE) << "0 is no picture";
-    EXPECT_FALSE(machine.display.events.at(0).info.has_picture);
+    EXPECT_FALSE(machine.tray.events.at(0).info.has_picture);
 }
 
 TEST_F(ShellTest, TheDisplayHearsOfEveryChangeAndEveryCall) {
@@ -217,23 +219,60 @@ TEST_F(ShellTest, TheDisplayHearsOfEveryChangeAndEveryCall) {
     notify(NIM_MODIFY, NotifyRecord(w16, NIF_TIP, 0, "two"));
     notify(NIM_DELETE, r);
     std::vector<std::string> what;
-    for (const auto& e : machine.display.events) what.push_back(e.what + ":" + e.info.tip);
+    for (const auto& e : machine.tray.events) what.push_back(e.what + ":" + e.info.tip);
     EXPECT_EQ(what, (std::vector<std::string>{"add:one", "change:two", "remove:"}));
-    ASSERT_EQ(machine.display.calls.size(), 4u);
-    EXPECT_EQ(machine.display.calls[1].message, NIM_ADD);
-    EXPECT_FALSE(machine.display.calls[1].result);
-    EXPECT_EQ(machine.display.calls[0].record, std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.end()));
-    EXPECT_EQ(machine.display.events[0].icon, (machine::TrayIconId{w16, 0}));
+    ASSERT_EQ(machine.tray.calls.size(), 4u);
+    EXPECT_EQ(machine.tray.calls[1].message, NIM_ADD);
+    EXPECT_FALSE(machine.tray.calls[1].result);
+    EXPECT_EQ(machine.tray.calls[0].record, std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.end()));
+    EXPECT_EQ(machine.tray.events[0].icon, (machine::TrayIconId{w16, 0}));
 }
 
 TEST_F(ShellTest, ReplacingTheTrayHostAddsEveryIconAgain) {
     notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "first", 1));
     notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "second", 2));
-    machine.display.events.clear();
+    machine.tray.events.clear();
     win16::tray_host_replaced();
-    ASSERT_EQ(machine.display.events.size(), 2u);
-    EXPECT_EQ(machine.display.events[0].what + machine.display.events[0].info.tip, "addfirst");
-    EXPECT_EQ(machine.display.events[1].icon.id, 2u);
+    MSG m;
+    PeekMessage(&m, HWND{}, 0, 0, PM_NOREMOVE);  // the loop's next turn
+    ASSERT_EQ(machine.tray.events.size(), 2u);
+    EXPECT_EQ(machine.tray.events[0].what + machine.tray.events[0].info.tip, "addfirst");
+    EXPECT_EQ(machine.tray.events[1].icon.id, 2u);
+}
+
+// A backend that hears of a new host while it is being given the icons (a host replaced twice
+// quickly) says so from inside the shell's own add. Before, the shell added its icons again from
+// inside that call, and from inside the next: without end. Now each replacement costs one round
+// of adds at most, at the loop's next turn, and nothing is added from inside the backend's call.
+TEST_F(ShellTest, AHostReplacedDuringTheAddsWaitsForTheLoopsNextTurn) {
+    struct Restless : thunk_test::Tray {
+        int depth = 0, deepest = 0, replacements_left = 2;
+        void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            thunk_test::Tray::icon_added(icon, info);
+            if (replacements_left > 0 && events.size() > 1) {
+                --replacements_left;
+                win16::tray_host_replaced();
+            }
+            --depth;
+        }
+    } restless;
+    machine.m.tray = &restless;
+    notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "first", 1));
+    notify(NIM_ADD, NotifyRecord(w16, NIF_TIP, 0, "second", 2));
+    EXPECT_EQ(restless.events.size(), 2u) << "the replacement waits for the loop";
+    win16::tray_host_replaced();
+    MSG m;
+    std::vector<std::size_t> after_each_turn;
+    for (int turn = 0; turn < 4; ++turn) {
+        PeekMessage(&m, HWND{}, 0, 0, PM_NOREMOVE);
+        after_each_turn.push_back(restless.events.size());
+    }
+    // Two replacements told during one round make one more round, then all is quiet.
+    EXPECT_EQ(after_each_turn, (std::vector<std::size_t>{4, 6, 6, 6}));
+    EXPECT_EQ(restless.deepest, 1) << "an add from inside an add";
+    machine.m.tray = &machine.tray;
 }
 
 TEST_F(ShellTest, ThroughTheThunkTheRecordPointerMustBeMarked) {

@@ -1,5 +1,5 @@
 // The smallest machine the thunk, shell and bridge tests need: a display that answers message
-// boxes and records the notification area, and a clock that moves only when told.
+// boxes, a notification area that records, and a clock that moves only when told.
 #pragma once
 
 #include <deque>
@@ -10,6 +10,7 @@
 #include "system/machine/Clock.h"
 #include "system/machine/Display.h"
 #include "system/machine/Machine.h"
+#include "system/machine/Tray.h"
 #include "system/win16/Reset.h"
 
 namespace thunk_test {
@@ -35,22 +36,26 @@ public:
         answers.pop_front();
         return answer;
     }
-    void tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
+    std::deque<int> answers;
+    std::vector<machine::MessageBoxInfo> boxes;
+};
+
+class Tray : public machine::Tray {
+public:
+    void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
         events.push_back({"add", icon, info});
     }
-    void tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
+    void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override {
         events.push_back({"change", icon, info});
     }
-    void tray_icon_removed(const machine::TrayIconId& icon) override { events.push_back({"remove", icon, {}}); }
-    void tray_notify_called(const machine::TrayCall& call) override { calls.push_back(call); }
+    void icon_removed(const machine::TrayIconId& icon) override { events.push_back({"remove", icon, {}}); }
+    void notify_called(const machine::TrayCall& call) override { calls.push_back(call); }
 
     struct TrayEvent {
         std::string what;
         machine::TrayIconId icon;
         machine::TrayIconInfo info;
     };
-    std::deque<int> answers;
-    std::vector<machine::MessageBoxInfo> boxes;
     std::vector<TrayEvent> events;
     std::vector<machine::TrayCall> calls;
 };
@@ -59,7 +64,8 @@ public:
 struct Machine {
     Clock clock;
     Display display;
-    machine::Machine m{nullptr, &clock, &display};
+    Tray tray;
+    machine::Machine m{nullptr, &clock, &display, &tray};
     Machine() {
         machine::install(&m);
         win16::reset_system();

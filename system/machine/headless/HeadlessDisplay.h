@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "system/machine/Display.h"
-#include "system/machine/headless/HeadlessTray.h"
 
 namespace headless {
 
@@ -28,7 +27,7 @@ struct DisplayEvent {
 std::string describe(const machine::WindowState& state);
 std::string describe(const DisplayEvent& event);
 
-class HeadlessDisplay : public HeadlessTray {
+class HeadlessDisplay : public machine::Display {
 public:
     void window_created(machine::WindowId id, const machine::WindowState& state) override;
     void window_changed(machine::WindowId id, const machine::WindowState& before,

@@ -10,6 +10,7 @@ HeadlessMachine::HeadlessMachine() {
     machine_.disk = &disk_;
     machine_.clock = &clock_;
     machine_.display = &display_;
+    machine_.tray = &tray_;
     machine::install(&machine_);
     win16::reset_system();
 }

@@ -1,10 +1,11 @@
-// The machine tests and the scenario runner stand on: memory disk, virtual clock, recording display.
+// The machine tests and the scenario runner stand on: memory disk, virtual clock, recording display and notification area.
 #pragma once
 
 #include <optional>
 
 #include "system/machine/Machine.h"
 #include "system/machine/headless/HeadlessDisplay.h"
+#include "system/machine/headless/HeadlessTray.h"
 #include "system/machine/headless/MemoryDisk.h"
 #include "system/machine/headless/VirtualClock.h"
 
@@ -22,6 +23,7 @@ public:
     MemoryDisk& disk() { return disk_; }
     VirtualClock& clock() { return clock_; }
     HeadlessDisplay& display() { return display_; }
+    HeadlessTray& tray() { return tray_; }
 
     // Runs the queue the way the program's loop would for ms of virtual time: every message,
     // paint and timer due up to now + ms, time jumping from one timer to the next. Returns the
@@ -34,6 +36,7 @@ private:
     MemoryDisk disk_;
     VirtualClock clock_;
     HeadlessDisplay display_;
+    HeadlessTray tray_;
     machine::Machine machine_;
 };
 

@@ -53,25 +53,25 @@ std::string describe(const machine::TrayCall& call) {
     return text;
 }
 
-void HeadlessTray::tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
+void HeadlessTray::icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
     tray_events_.push_back({TrayEvent::Kind::added, icon, info});
     std::erase_if(shown_, [&](const auto& s) { return s.first == icon; });
     shown_.emplace_back(icon, info);
 }
 
-void HeadlessTray::tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
+void HeadlessTray::icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
     tray_events_.push_back({TrayEvent::Kind::changed, icon, info});
     for (auto& s : shown_) {
         if (s.first == icon) s.second = info;
     }
 }
 
-void HeadlessTray::tray_icon_removed(const machine::TrayIconId& icon) {
+void HeadlessTray::icon_removed(const machine::TrayIconId& icon) {
     tray_events_.push_back({TrayEvent::Kind::removed, icon, {}});
     std::erase_if(shown_, [&](const auto& s) { return s.first == icon; });
 }
 
-void HeadlessTray::tray_notify_called(const machine::TrayCall& call) { tray_calls_.push_back(call); }
+void HeadlessTray::notify_called(const machine::TrayCall& call) { tray_calls_.push_back(call); }
 
 const machine::TrayIconInfo* HeadlessTray::tray_icon(const machine::TrayIconId& icon) const {
     for (const auto& s : shown_) {

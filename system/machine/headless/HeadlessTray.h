@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 
 namespace headless {
 
@@ -19,13 +19,12 @@ struct TrayEvent {
 std::string describe(const TrayEvent& event);
 std::string describe(const machine::TrayCall& call);
 
-// The display's notification-area part; HeadlessDisplay derives from it.
-class HeadlessTray : public machine::Display {
+class HeadlessTray : public machine::Tray {
 public:
-    void tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
-    void tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
-    void tray_icon_removed(const machine::TrayIconId& icon) override;
-    void tray_notify_called(const machine::TrayCall& call) override;
+    void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
+    void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
+    void icon_removed(const machine::TrayIconId& icon) override;
+    void notify_called(const machine::TrayCall& call) override;
 
     const std::vector<TrayEvent>& tray_events() const { return tray_events_; }
     const std::vector<machine::TrayCall>& tray_calls() const { return tray_calls_; }
@@ -51,7 +50,7 @@ public:
                            machine::MouseButton button = machine::MouseButton::left);
 
     // The desktop's tray host went away and a new one came: nothing is shown until the shell
-    // adds its icons again.
+    // adds its icons again, at the message loop's next turn.
     void replace_tray_host();
 
 private:

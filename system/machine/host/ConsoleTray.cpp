@@ -102,20 +102,20 @@ std::string ConsoleTray::describe_picture(const machine::TrayIconInfo& info) con
     return std::to_string(info.picture.width) + "x" + std::to_string(info.picture.height) + " (no resource of the program)";
 }
 
-void ConsoleTray::tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
+void ConsoleTray::icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
     auto [it, fresh] = shown_.try_emplace({icon.window, icon.id}, info);
     if (!fresh) {
         // The shell adds again what it already showed when it thinks the desktop was replaced.
-        tray_icon_changed(icon, info);
+        icon_changed(icon, info);
         return;
     }
     line("tray: picture " + describe_picture(info) + ", tip " + utf8_of_cp1252(info.tip));
 }
 
-void ConsoleTray::tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
+void ConsoleTray::icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
     auto it = shown_.find({icon.window, icon.id});
     if (it == shown_.end()) {
-        tray_icon_added(icon, info);
+        icon_added(icon, info);
         return;
     }
     machine::TrayIconInfo before = it->second;
@@ -131,13 +131,13 @@ void ConsoleTray::tray_icon_changed(const machine::TrayIconId& icon, const machi
     }
 }
 
-void ConsoleTray::tray_icon_removed(const machine::TrayIconId& icon) {
+void ConsoleTray::icon_removed(const machine::TrayIconId& icon) {
     if (shown_.erase({icon.window, icon.id}) != 0) line("tray: icon removed");
 }
 
-std::optional<int> ConsoleTray::message_box_opened(const machine::MessageBoxInfo& info) {
+std::optional<int> ConsoleDisplay::message_box_opened(const machine::MessageBoxInfo& info) {
     int answer = default_button(info.style);
-    line("box: " + utf8_of_cp1252(info.caption) + ": " + utf8_of_cp1252(info.text) + " (answered " +
+    lines_.line("box: " + utf8_of_cp1252(info.caption) + ": " + utf8_of_cp1252(info.text) + " (answered " +
          std::to_string(answer) + ")");
     return answer;
 }

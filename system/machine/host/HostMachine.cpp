@@ -23,6 +23,7 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
     if (auto desktop = x11::X11Display::open(nullptr, &why)) {
         desktop_ = desktop.get();
         clock_.add_source(desktop_);
+        tray_ = &desktop->tray();
         display_ = std::move(desktop);
     }
 #else
@@ -32,7 +33,9 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
         auto console = std::make_unique<ConsoleTray>("brindlow: no X display (" + why +
                                                      "); the tray icon is shown on standard output");
         clock_.add_source(console.get());
-        display_ = std::move(console);
+        display_ = std::make_unique<ConsoleDisplay>(*console);
+        tray_ = console.get();
+        own_tray_ = std::move(console);
     }
     clock_.add_source(&signals_);
     // After a burst of text (start-up, a window shown, a tip), the font engine goes and the heap
@@ -43,6 +46,7 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
     machine_.disk = &disk_;
     machine_.clock = &clock_;
     machine_.display = display_.get();
+    machine_.tray = tray_;
     machine::install(&machine_);
     win16::reset_system();
 }

@@ -14,10 +14,22 @@ std::uint32_t rgb_of(DWORD colorref) {
     return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
 }
 
-constexpr int Padding = 2;      // between the border and the text
-constexpr int BelowPointer = 20;  // clears the pointer's own shape
+constexpr int Padding = 2;  // between the border and the text
+constexpr int Gap = 2;      // between the icon and the tip
 
 }  // namespace
+
+machine::Rect tip_place(int width, int height, int pointer_x, machine::Rect icon, int screen_width,
+                        int screen_height) {
+    int left = std::clamp(pointer_x, 0, std::max(screen_width - width, 0));
+    int above = icon.top - Gap - height, below = icon.bottom + Gap;
+    bool lower_half = icon.top + icon.bottom >= screen_height;  // the centre, doubled
+    int top = lower_half ? above : below;
+    // No room on the preferred side: the other side, then as close as the screen lets it.
+    if (top < 0 || top + height > screen_height) top = lower_half ? below : above;
+    top = std::clamp(top, 0, std::max(screen_height - height, 0));
+    return {left, top, left + width, top + height};
+}
 
 Tooltip::Tooltip(Connection& x) : x_(x) {}
 
@@ -51,17 +63,16 @@ void Tooltip::render() {
     }
 }
 
-void Tooltip::show(const std::string& text, int pointer_x, int pointer_y) {
+void Tooltip::show(const std::string& text, int pointer_x, machine::Rect icon) {
     if (text.empty()) return hide();
     bool new_text = text != text_ || pixels_.empty();
     if (new_text) {
         text_ = text;
         render();
     }
-    int sw = x_.screen()->width_in_pixels, sh = x_.screen()->height_in_pixels;
-    int left = std::clamp(pointer_x, 0, std::max(sw - width_, 0));
-    int top = pointer_y + BelowPointer;
-    if (top + height_ > sh) top = std::max(pointer_y - height_ - 2, 0);
+    machine::Rect place =
+        tip_place(width_, height_, pointer_x, icon, x_.screen()->width_in_pixels, x_.screen()->height_in_pixels);
+    int left = place.left, top = place.top;
     xcb_connection_t* c = x_.c();
     if (!window_) {
         window_ = xcb_generate_id(c);

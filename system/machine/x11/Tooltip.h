@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "system/machine/Surface.h"
+
 namespace x11 {
 
 class Connection;
@@ -18,9 +20,11 @@ public:
     Tooltip(const Tooltip&) = delete;
     Tooltip& operator=(const Tooltip&) = delete;
 
-    // text is Windows-1252; the tip goes below the pointer, or above it when the screen ends there.
-    // Showing the same text at the same place again sends nothing.
-    void show(const std::string& text, int pointer_x, int pointer_y);
+    // text is Windows-1252. The tip goes beside icon (screen coordinates), never over it: above
+    // an icon in the lower half of the screen, below one in the upper half, starting at the
+    // pointer's x, and kept on the screen. Showing the same text at the same place again sends
+    // nothing.
+    void show(const std::string& text, int pointer_x, machine::Rect icon);
     void hide();
     bool shown() const { return shown_; }
     const std::string& text() const { return text_; }
@@ -40,5 +44,8 @@ private:
     int width_ = 0, height_ = 0, left_ = 0, top_ = 0;
     std::vector<std::uint32_t> pixels_;
 };
+
+// Where a tip of width x height goes for an icon, by the rule of show().
+machine::Rect tip_place(int width, int height, int pointer_x, machine::Rect icon, int screen_width, int screen_height);
 
 }  // namespace x11

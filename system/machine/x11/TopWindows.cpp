@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "system/machine/Trace.h"
+#include "system/machine/TrayScaling.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/x11/Connection.h"
 #include "system/win16/UserIcons.h"
@@ -54,6 +55,18 @@ std::vector<std::uint32_t> motif_of(const machine::WindowState& s) {
 bool rect_empty(const machine::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
+
+std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture) {
+    std::vector<std::uint32_t> out;
+    for (int side : {16, 22, 24, 32, 48, 64, 128}) {
+        machine::TrayPicture p = machine::scale_tray_picture(picture, side, side);
+        if (p.argb.empty()) continue;
+        out.push_back(std::uint32_t(side));
+        out.push_back(std::uint32_t(side));
+        out.insert(out.end(), p.argb.begin(), p.argb.end());
+    }
+    return out;
+}
 
 std::string utf8_of(const std::string& cp1252) {
     std::string out;
@@ -169,10 +182,7 @@ void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
     if (icon_.empty()) {
         // Taken when the core is running; the pixels outlive any reset of its handles.
         win16::IconImage icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
-        if (icon.width > 0) {
-            icon_ = {std::uint32_t(icon.width), std::uint32_t(icon.height)};
-            icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
-        }
+        if (icon.width > 0) icon_ = net_wm_icon({icon.width, icon.height, std::move(icon.argb)});
     }
     if (!icon_.empty()) x_.set_cardinals(w.xid, x_.atom(Atom::_NET_WM_ICON), XCB_ATOM_CARDINAL, icon_);
     (void)id;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 
 namespace x11 {
 
@@ -85,5 +86,9 @@ private:
 // A Windows-1252 text as UTF-8, and as ISO 8859-1 for the old title property.
 std::string utf8_of(const std::string& cp1252);
 std::string latin1_of(const std::string& cp1252);
+
+// The application icon as _NET_WM_ICON wants it: width, height, then the rows, at each size
+// desktops pick from (16, 22, 24, 32, 48, 64, 128), scaled the way the tray's pictures are.
+std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture);
 
 }  // namespace x11

@@ -1,9 +1,10 @@
-// Docking, redocking and drawing the tray icons, their tips and their mouse.
+// Docking the shell's icons with the host, forgetting docks in one place, and the events on the icons' windows: structure, pointer and tips.
 #include "system/machine/x11/TrayArea.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "system/machine/Trace.h"
 #include "system/machine/x11/Tooltip.h"
 #include "system/win16/Shell.h"
 #include "system/win16/UserDriver.h"
@@ -14,13 +15,10 @@ namespace {
 constexpr std::uint32_t RequestDock = 0;
 constexpr std::uint32_t XembedMapped = 1;
 constexpr machine::Millis TipRest = 500;
-constexpr std::uint32_t PMinSize = 16, PBaseSize = 256;
+constexpr int DefaultSide = 22;  // an icon without a picture, until the host gives a size
 
-std::uint32_t icon_events() {
-    return XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
-           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-           XCB_EVENT_MASK_EXPOSURE;
-}
+// Sent by a client (SendEvent), not by the server.
+bool synthetic(const xcb_generic_event_t* ev) { return (ev->response_type & 0x80) != 0; }
 
 machine::MouseButton button_of(xcb_button_t b) {
     switch (b) {
@@ -33,46 +31,17 @@ machine::MouseButton button_of(xcb_button_t b) {
 
 }  // namespace
 
-std::vector<std::uint32_t> fit_picture(const machine::TrayPicture& p, int width, int height) {
-    std::vector<std::uint32_t> out(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), 0);
-    if (p.width <= 0 || p.height <= 0 || width <= 0 || height <= 0) return out;
-    // Largest box of the picture's shape: compare width/p.width with height/p.height without division.
-    int dw, dh;
-    if (std::int64_t(width) * p.height <= std::int64_t(height) * p.width) {
-        dw = width;
-        dh = std::max(1, int(std::int64_t(width) * p.height / p.width));
-    } else {
-        dh = height;
-        dw = std::max(1, int(std::int64_t(height) * p.width / p.height));
-    }
-    int ox = (width - dw) / 2, oy = (height - dh) / 2;
-    for (int y = 0; y < dh; ++y) {
-        int sy = int(std::int64_t(y) * p.height / dh);
-        for (int x = 0; x < dw; ++x) {
-            int sx = int(std::int64_t(x) * p.width / dw);
-            std::size_t s = std::size_t(sy) * std::size_t(p.width) + std::size_t(sx);
-            if (p.transparent[s]) continue;
-            out[std::size_t(oy + y) * std::size_t(width) + std::size_t(ox + x)] = 0xFF000000u | p.pixels[s];
-        }
-    }
-    return out;
-}
-
-TrayArea::TrayArea(Connection& x, Tooltip& tip, Now now) : x_(x), tip_(tip), now_(std::move(now)) {
-    // MANAGER arrives on the root when a host takes the selection.
-    std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x_.c(), x_.root(), XCB_CW_EVENT_MASK, &mask);
-    host_visual_ = x_.default_visual();
-    find_host();
+TrayArea::TrayArea(Connection& x, Tooltip& tip, Now now) : x_(x), tip_(tip), now_(std::move(now)), host_(x) {
+    host_.look();
 }
 
 TrayArea::~TrayArea() {
-    for (TrayIcon& i : icons_) drop_window(i, true);
+    for (TrayIcon& i : icons_) drop_window(i);
 }
 
 TrayIcon* TrayArea::by_xid(xcb_window_t xid) {
     for (TrayIcon& i : icons_)
-        if (i.xid && i.xid == xid) return &i;
+        if (xid && i.xid() == xid) return &i;
     return nullptr;
 }
 
@@ -82,127 +51,53 @@ TrayIcon* TrayArea::by_id(const machine::TrayIconId& id) {
     return nullptr;
 }
 
-void TrayArea::find_host() {
-    xcb_connection_t* c = x_.c();
-    xcb_window_t owner = 0;
-    // The owner may vanish between the question and our interest in it: ask until the answer
-    // stands still (a host restarting twice quickly gives a few rounds at most).
-    for (int round = 0; round < 4; ++round) {
-        auto* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x_.atom(Atom::tray_selection)), nullptr);
-        owner = r ? r->owner : 0;
-        std::free(r);
-        if (!owner) break;
-        std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_generic_error_t* e = xcb_request_check(c, xcb_change_window_attributes_checked(c, owner, XCB_CW_EVENT_MASK, &mask));
-        if (e) {
-            std::free(e);
-            owner = 0;
-            continue;
-        }
-        auto* again = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x_.atom(Atom::tray_selection)), nullptr);
-        bool same = again && again->owner == owner;
-        std::free(again);
-        if (same) break;
-        owner = 0;
-    }
-    if (owner == host_) return;
-    host_ = owner;
-    if (!host_) return;
-    host_visual_ = x_.default_visual();
-    std::vector<std::uint32_t> v = x_.get_cardinals(host_, x_.atom(Atom::_NET_SYSTEM_TRAY_VISUAL), XCB_ATOM_VISUALID);
-    if (!v.empty())
-        if (auto found = x_.find_visual(v[0])) host_visual_ = *found;
-    // The shell shows its icons again, with the picture and tip they have now.
-    if (!icons_.empty()) win16::tray_host_replaced();
-}
-
-void TrayArea::lose_host() {
-    host_ = 0;
+void TrayArea::hide_tip_of(const TrayIcon& icon) {
+    if (tip_for_ != icon.id) return;
     tip_.hide();
     tip_for_.reset();
-    for (TrayIcon& i : icons_) {
-        i.docked = false;
-        i.asked = 0;
-        i.inside = false;
-        i.tip_due.reset();
-    }
-    find_host();  // a successor may hold the selection already
 }
 
-void TrayArea::make_window(TrayIcon& icon) {
-    xcb_connection_t* c = x_.c();
-    icon.visual = host_visual_;
-    icon.xid = xcb_generate_id(c);
-    int w = icon.info.has_picture ? icon.info.picture.width : 0, h = icon.info.has_picture ? icon.info.picture.height : 0;
-    icon.width = w > 0 ? w : 22;
-    icon.height = h > 0 ? h : 22;
-    bool own_visual = icon.visual.id != x_.screen()->root_visual;
-    if (own_visual) {
-        icon.colormap = xcb_generate_id(c);
-        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, icon.colormap, x_.root(), icon.visual.id);
-        std::uint32_t values[] = {0, 0, icon_events(), icon.colormap};
-        xcb_create_window(c, icon.visual.depth, icon.xid, x_.root(), 0, 0, std::uint16_t(icon.width),
-                          std::uint16_t(icon.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, icon.visual.id,
-                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
-    } else {
-        // Without a visual of the host's, the host's own background shows where the icon is clear.
-        std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, icon_events()};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, icon.xid, x_.root(), 0, 0, std::uint16_t(icon.width),
-                          std::uint16_t(icon.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, icon.visual.id,
-                          XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
-    }
-    icon.gc = xcb_generate_id(c);
-    xcb_create_gc(c, icon.gc, icon.xid, 0, nullptr);
-    static const char wm_class[] = "brindlow\0Brindlow";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, icon.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wm_class,
-                        wm_class);
-    x_.set_string(icon.xid, x_.atom(Atom::_NET_WM_NAME), x_.atom(Atom::UTF8_STRING), "Brindlow");
-    // Hosts that size by the hints take the minimum as the width they give (trayer: a single
-    // column without one), so the minimum is the picture's own size.
-    std::vector<std::uint32_t> size_hints(18, 0);
-    size_hints[0] = PMinSize | PBaseSize;
-    size_hints[5] = std::uint32_t(icon.width);
-    size_hints[6] = std::uint32_t(icon.height);
-    size_hints[15] = std::uint32_t(icon.width);
-    size_hints[16] = std::uint32_t(icon.height);
-    x_.set_cardinals(icon.xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size_hints);
-}
-
-void TrayArea::drop_window(TrayIcon& icon, bool undock) {
-    xcb_connection_t* c = x_.c();
-    if (tip_for_ == icon.id) {
-        tip_.hide();
-        tip_for_.reset();
-    }
-    if (icon.xid) {
-        if (undock && icon.docked) {
-            xcb_unmap_window(c, icon.xid);
-            xcb_reparent_window(c, icon.xid, x_.root(), 0, 0);
-        }
-        xcb_free_gc(c, icon.gc);
-        xcb_destroy_window(c, icon.xid);
-    }
-    if (icon.colormap) xcb_free_colormap(c, icon.colormap);
-    icon.xid = 0;
-    icon.gc = 0;
-    icon.colormap = 0;
+// The one place where an icon stops counting as docked, whatever the reason: the host went, it
+// gave the window back, the window went with it, or the icon is taken away.
+void TrayArea::forget_dock(TrayIcon& icon) {
+    if (icon.docked || icon.asked) BRINDLOW_TRACE(tray, "dock forgotten: window 0x%x", unsigned(icon.xid()));
     icon.docked = false;
     icon.asked = 0;
     icon.inside = false;
     icon.tip_due.reset();
+    hide_tip_of(icon);
+}
+
+void TrayArea::drop_window(TrayIcon& icon) {
+    if (icon.window && icon.docked) icon.window->undock();
+    forget_dock(icon);
+    icon.window.reset();
+}
+
+// A host came, went or was replaced. The shell owns the icons: it adds them again once this
+// event has been handled, and each add docks with the host of then.
+void TrayArea::host_changed() {
+    for (TrayIcon& i : icons_) forget_dock(i);
+    if (host_.window() && !icons_.empty()) win16::tray_host_replaced();
 }
 
 void TrayArea::dock(TrayIcon& icon) {
-    if (!host_ || (icon.asked == host_ && icon.xid)) return;
+    const xcb_window_t host = host_.window();
+    if (!host || (icon.asked == host && icon.window)) return;
     // A window's visual is fixed for its life: a host with another one needs a new window.
-    if (icon.xid && icon.visual.id != host_visual_.id) drop_window(icon, true);
-    if (!icon.xid) make_window(icon);
-    x_.set_cardinals(icon.xid, x_.atom(Atom::_XEMBED_INFO), x_.atom(Atom::_XEMBED_INFO), {0, XembedMapped});
-    x_.send_message(host_, host_, x_.atom(Atom::_NET_SYSTEM_TRAY_OPCODE), 0, x_.time(), RequestDock, icon.xid);
-    icon.asked = host_;
+    if (icon.window && icon.window->visual().id != host_.visual().id) drop_window(icon);
+    if (!icon.window) {
+        int w = icon.info.has_picture ? icon.info.picture.width : 0, h = icon.info.has_picture ? icon.info.picture.height : 0;
+        icon.window = TrayIconWindow::make(x_, host_.visual(), w > 0 ? w : DefaultSide, h > 0 ? h : DefaultSide);
+        if (!icon.window) return;  // refused: the next host, or the next add, tries again
+    }
+    x_.set_cardinals(icon.xid(), x_.atom(Atom::_XEMBED_INFO), x_.atom(Atom::_XEMBED_INFO), {0, XembedMapped});
+    x_.send_message(host, host, x_.atom(Atom::_NET_SYSTEM_TRAY_OPCODE), 0, x_.time(), RequestDock, icon.xid());
+    icon.asked = host;
 }
 
-void TrayArea::added(const machine::TrayIconId& id, const machine::TrayIconInfo& info) {
+void TrayArea::icon_added(const machine::TrayIconId& id, const machine::TrayIconInfo& info) {
+    if (x_.broken()) return;
     TrayIcon* icon = by_id(id);
     if (!icon) {
         icons_.push_back({});
@@ -211,57 +106,46 @@ void TrayArea::added(const machine::TrayIconId& id, const machine::TrayIconInfo&
         icon->info = info;
     } else {
         // Added again: the shell showing its icons to a new host.
-        changed(id, info);
+        icon_changed(id, info);
     }
     dock(*icon);
 }
 
-void TrayArea::changed(const machine::TrayIconId& id, const machine::TrayIconInfo& info) {
+void TrayArea::icon_changed(const machine::TrayIconId& id, const machine::TrayIconInfo& info) {
+    if (x_.broken()) return;
     TrayIcon* icon = by_id(id);
-    if (!icon) return added(id, info);
+    if (!icon) return icon_added(id, info);
     bool picture = icon->info.has_picture != info.has_picture || icon->info.picture != info.picture;
     bool tip = icon->info.tip != info.tip;
     icon->info = info;
-    if (picture && icon->docked) draw(*icon);
+    if (picture && icon->docked) icon->window->draw(icon->info);
     if (tip && tip_for_ == id) {
         if (info.tip.empty()) {
-            tip_.hide();
-            tip_for_.reset();
+            hide_tip_of(*icon);
         } else {
-            tip_.show(info.tip, icon->pointer_x, icon->pointer_y);
+            show_tip(*icon);
         }
     }
 }
 
-void TrayArea::removed(const machine::TrayIconId& id) {
+void TrayArea::icon_removed(const machine::TrayIconId& id) {
     auto it = std::find_if(icons_.begin(), icons_.end(), [&](const TrayIcon& i) { return i.id == id; });
     if (it == icons_.end()) return;
-    drop_window(*it, true);
+    if (!x_.broken()) drop_window(*it);
     icons_.erase(it);
 }
 
-void TrayArea::draw(TrayIcon& icon) {
-    if (!icon.xid || icon.width <= 0 || icon.height <= 0) return;
-    std::vector<std::uint32_t> px = icon.info.has_picture ? fit_picture(icon.info.picture, icon.width, icon.height)
-                                                          : std::vector<std::uint32_t>(std::size_t(icon.width) * std::size_t(icon.height), 0);
-    if (icon.visual.has_alpha()) {
-        x_.put_pixels(icon.xid, icon.gc, 32, 0, 0, icon.width, icon.height, px.data(), icon.width);
-        return;
+void TrayArea::show_tip(TrayIcon& icon) {
+    // Beside the icon's window as it is on the screen now, never over it.
+    xcb_connection_t* c = x_.c();
+    machine::Rect beside{icon.pointer_x, icon.pointer_y, icon.pointer_x + 1, icon.pointer_y + 1};
+    auto* where = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, icon.xid(), x_.root(), 0, 0), nullptr);
+    if (where) {
+        beside = {where->dst_x, where->dst_y, where->dst_x + icon.window->width(), where->dst_y + icon.window->height()};
+        std::free(where);
     }
-    // The background (the host's, through ParentRelative) first, then the opaque runs on top.
-    xcb_clear_area(x_.c(), 0, icon.xid, 0, 0, 0, 0);
-    for (int y = 0; y < icon.height; ++y) {
-        const std::uint32_t* row = px.data() + std::size_t(y) * std::size_t(icon.width);
-        for (int x = 0; x < icon.width;) {
-            if (!(row[x] >> 24)) {
-                ++x;
-                continue;
-            }
-            int start = x;
-            while (x < icon.width && (row[x] >> 24)) ++x;
-            x_.put_pixels(icon.xid, icon.gc, icon.visual.depth, start, y, x - start, 1, row + start, icon.width);
-        }
-    }
+    tip_.show(icon.info.tip, icon.pointer_x, beside);
+    tip_for_ = icon.id;
 }
 
 void TrayArea::pointer(TrayIcon& icon, const xcb_generic_event_t* ev) {
@@ -279,10 +163,7 @@ void TrayArea::pointer(TrayIcon& icon, const xcb_generic_event_t* ev) {
         icon.inside = false;
         icon.tip_allowed = true;
         icon.tip_due.reset();
-        if (tip_for_ == icon.id) {
-            tip_.hide();
-            tip_for_.reset();
-        }
+        hide_tip_of(icon);
         break;
     case XCB_MOTION_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
@@ -299,10 +180,7 @@ void TrayArea::pointer(TrayIcon& icon, const xcb_generic_event_t* ev) {
         if (press) {
             icon.tip_allowed = false;
             icon.tip_due.reset();
-            if (tip_for_ == icon.id) {
-                tip_.hide();
-                tip_for_.reset();
-            }
+            hide_tip_of(icon);
         }
         machine::MouseButton b = button_of(e->detail);
         if (b == machine::MouseButton::none) break;
@@ -330,52 +208,45 @@ void TrayArea::tick() {
         if (!i.tip_due || *i.tip_due > now) continue;
         i.tip_due.reset();
         if (!i.inside || !i.docked || !i.tip_allowed || i.info.tip.empty()) continue;
-        tip_.show(i.info.tip, i.pointer_x, i.pointer_y);
-        tip_for_ = i.id;
+        show_tip(i);
     }
 }
 
-bool TrayArea::handle(const xcb_generic_event_t* ev) {
+// Structure events say what happened to a window; any client can send one that claims
+// otherwise, so those a client sent (synthetic) change nothing here: a window manager's
+// synthetic ConfigureNotify only tells a position, and a tray icon has no manager.
+bool TrayArea::structure(const xcb_generic_event_t* ev) {
     switch (ev->response_type & 0x7F) {
-    case XCB_CLIENT_MESSAGE: {
-        auto* e = reinterpret_cast<const xcb_client_message_event_t*>(ev);
-        if (e->window == x_.root() && e->type == x_.atom(Atom::MANAGER) &&
-            e->data.data32[1] == x_.atom(Atom::tray_selection)) {
-            find_host();
-            return true;
-        }
-        return by_xid(e->window) != nullptr;  // XEmbed's notices need no answer
-    }
     case XCB_DESTROY_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
-        if (host_ && e->window == host_) {
-            lose_host();
+        bool ours = (host_.window() && e->window == host_.window()) || by_xid(e->window);
+        if (!ours) return false;
+        if (synthetic(ev)) return true;
+        if (e->window == host_.window()) {
+            host_.lost();
+            host_.look();  // a successor may hold the selection already
+            host_changed();
             return true;
         }
-        if (TrayIcon* i = by_xid(e->window)) {
-            // The host took our window with it (tint2 killed): a new one is made for the next host.
-            if (tip_for_ == i->id) tip_.hide(), tip_for_.reset();
-            xcb_free_gc(x_.c(), i->gc);
-            if (i->colormap) xcb_free_colormap(x_.c(), i->colormap);
-            i->xid = 0, i->gc = 0, i->colormap = 0, i->docked = false, i->asked = 0, i->inside = false;
-            i->tip_due.reset();
-            return true;
-        }
-        return false;
+        // The host took our window with it (tint2 killed): a new one is made for the next host.
+        TrayIcon* i = by_xid(e->window);
+        i->window->gone();
+        drop_window(*i);
+        return true;
     }
     case XCB_REPARENT_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(ev);
         TrayIcon* i = by_xid(e->window);
         if (!i) return false;
-        if (e->event != e->window) return true;
-        i->docked = e->parent != x_.root();
-        if (!i->docked) {
-            // Undocked by a host that is going: the next host's arrival docks it again, never a loop
-            // with a host that refuses it.
-            i->asked = 0;
-            i->inside = false;
-            i->tip_due.reset();
-            if (tip_for_ == i->id) tip_.hide(), tip_for_.reset();
+        if (synthetic(ev) || e->event != e->window) return true;
+        if (e->parent != x_.root()) {
+            if (!i->docked) BRINDLOW_TRACE(tray, "%s: window 0x%x in 0x%x", i->was_docked ? "re-docked" : "docked",
+                                           unsigned(e->window), unsigned(e->parent));
+            i->docked = i->was_docked = true;
+        } else {
+            // Given back by a host that is going: the next host's arrival docks it again, never a
+            // loop with a host that refuses it.
+            forget_dock(*i);
         }
         return true;
     }
@@ -383,24 +254,35 @@ bool TrayArea::handle(const xcb_generic_event_t* ev) {
         auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
         TrayIcon* i = by_xid(e->window);
         if (!i) return false;
-        if (e->width != i->width || e->height != i->height) {
-            i->width = e->width;
-            i->height = e->height;
-            if (i->docked) draw(*i);
-        }
-        return true;
-    }
-    case XCB_EXPOSE: {
-        auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
-        TrayIcon* i = by_xid(e->window);
-        if (!i) return false;
-        if (e->count == 0) draw(*i);
+        if (synthetic(ev)) return true;
+        if (i->window->resize(e->width, e->height) && i->docked) i->window->draw(i->info);
         return true;
     }
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
         return by_xid(e->window) != nullptr;
+    }
+    default: return false;
+    }
+}
+
+bool TrayArea::handle(const xcb_generic_event_t* ev) {
+    switch (ev->response_type & 0x7F) {
+    case XCB_CLIENT_MESSAGE: {
+        auto* e = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+        if (host_.is_manager_message(*e)) {
+            if (host_.look()) host_changed();
+            return true;
+        }
+        return by_xid(e->window) != nullptr;  // XEmbed's notices need no answer
+    }
+    case XCB_EXPOSE: {
+        auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
+        TrayIcon* i = by_xid(e->window);
+        if (!i) return false;
+        if (e->count == 0) i->window->draw(i->info);
+        return true;
     }
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
@@ -414,7 +296,7 @@ bool TrayArea::handle(const xcb_generic_event_t* ev) {
         pointer(*i, ev);
         return true;
     }
-    default: return false;
+    default: return structure(ev);
     }
 }
 

@@ -1,16 +1,19 @@
-// The notification area on X: the freedesktop system tray's host found by its selection, icons docked through XEmbed, drawn at the host's size, with their tips and mouse.
+// The notification area on X: the XEmbed tray backend, mirroring the shell's icons into the host that TrayHost finds, and the events on their windows.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "system/machine/Clock.h"
-#include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 #include "system/machine/x11/Connection.h"
+#include "system/machine/x11/TrayHost.h"
+#include "system/machine/x11/TrayIconWindow.h"
 
 namespace x11 {
 
@@ -19,60 +22,54 @@ class Tooltip;
 struct TrayIcon {
     machine::TrayIconId id;
     machine::TrayIconInfo info;
-    xcb_window_t xid = 0;  // none while no host has been asked
-    VisualChoice visual;
-    xcb_colormap_t colormap = 0;
-    xcb_gcontext_t gc = 0;
-    int width = 0, height = 0;
-    xcb_window_t asked = 0;  // the host it asked to dock with
-    bool docked = false;     // inside a host's window
-    bool inside = false;     // the pointer is over it
-    bool tip_allowed = true; // a press puts the tip away until the pointer leaves
+    std::unique_ptr<TrayIconWindow> window;  // none while no host has been asked
+    xcb_window_t asked = 0;   // the host it asked to dock with
+    bool docked = false;      // inside a host's window
+    bool was_docked = false;  // docked once, so the next dock is a re-dock
+    bool inside = false;      // the pointer is over it
+    bool tip_allowed = true;  // a press puts the tip away until the pointer leaves
     std::optional<machine::Millis> tip_due;
     int pointer_x = 0, pointer_y = 0;
+    xcb_window_t xid() const { return window ? window->xid() : 0; }
 };
 
-class TrayArea {
+class TrayArea : public machine::Tray {
 public:
     using Now = std::function<machine::Millis()>;
     TrayArea(Connection& x, Tooltip& tip, Now now);
-    ~TrayArea();
+    ~TrayArea() override;
     TrayArea(const TrayArea&) = delete;
     TrayArea& operator=(const TrayArea&) = delete;
 
-    void added(const machine::TrayIconId& id, const machine::TrayIconInfo& info);
-    void changed(const machine::TrayIconId& id, const machine::TrayIconInfo& info);
-    void removed(const machine::TrayIconId& id);
+    void icon_added(const machine::TrayIconId& id, const machine::TrayIconInfo& info) override;
+    void icon_changed(const machine::TrayIconId& id, const machine::TrayIconInfo& info) override;
+    void icon_removed(const machine::TrayIconId& id) override;
 
     bool handle(const xcb_generic_event_t* ev);
     std::optional<machine::Millis> deadline() const;
     void tick();
 
-    xcb_window_t host() const { return host_; }
+    xcb_window_t host() const { return host_.window(); }
     const std::vector<TrayIcon>& icons() const { return icons_; }
 
 private:
     TrayIcon* by_xid(xcb_window_t xid);
     TrayIcon* by_id(const machine::TrayIconId& id);
-    void find_host();
-    void lose_host();
+    void host_changed();
+    void forget_dock(TrayIcon& icon);
     void dock(TrayIcon& icon);
-    void make_window(TrayIcon& icon);
-    void drop_window(TrayIcon& icon, bool undock);
-    void draw(TrayIcon& icon);
+    void drop_window(TrayIcon& icon);
+    void hide_tip_of(const TrayIcon& icon);
+    void show_tip(TrayIcon& icon);
     void pointer(TrayIcon& icon, const xcb_generic_event_t* ev);
+    bool structure(const xcb_generic_event_t* ev);
 
     Connection& x_;
     Tooltip& tip_;
     Now now_;
-    xcb_window_t host_ = 0;
-    VisualChoice host_visual_;
+    TrayHost host_;
     std::vector<TrayIcon> icons_;
     std::optional<machine::TrayIconId> tip_for_;  // whose tip is up
 };
-
-// The picture scaled by nearest neighbour into the largest box of its shape that fits
-// width x height, centred; 0xAARRGGBB with alpha 0 where it is transparent and outside it.
-std::vector<std::uint32_t> fit_picture(const machine::TrayPicture& picture, int width, int height);
 
 }  // namespace x11

@@ -175,17 +175,7 @@ machine::ScreenSize X11Display::screen_size() {
 
 int X11Display::pixels_per_inch() { return impl_->ppi; }
 
-void X11Display::tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
-    if (impl_->check_connection()) impl_->tray->added(icon, info);
-}
-
-void X11Display::tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
-    if (impl_->check_connection()) impl_->tray->changed(icon, info);
-}
-
-void X11Display::tray_icon_removed(const machine::TrayIconId& icon) {
-    if (impl_->check_connection()) impl_->tray->removed(icon);
-}
+machine::Tray& X11Display::tray() { return *impl_->tray; }
 
 machine::WaitSource::Wait X11Display::prepare_wait() {
     Impl& m = *impl_;
@@ -234,7 +224,7 @@ std::uint32_t X11Display::x_window_of(machine::WindowId id) const {
 
 std::vector<std::uint32_t> X11Display::tray_windows() const {
     std::vector<std::uint32_t> out;
-    for (const TrayIcon& i : impl_->tray->icons()) out.push_back(i.xid);
+    for (const TrayIcon& i : impl_->tray->icons()) out.push_back(i.xid());
     return out;
 }
 

@@ -1,4 +1,4 @@
-// The X11 desktop driver: the core's top-level windows, notification area, input and beep on an X display, waited on by the host clock.
+// The X11 desktop driver: the core's top-level windows, input and beep on an X display, with the XEmbed notification area on the same connection, waited on by the host clock.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "system/machine/Display.h"
+#include "system/machine/Tray.h"
 #include "system/machine/Wait.h"
 
 namespace x11 {
@@ -25,12 +26,12 @@ public:
     void beep(unsigned type) override;
     machine::ScreenSize screen_size() override;
     int pixels_per_inch() override;
-    void tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
-    void tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
-    void tray_icon_removed(const machine::TrayIconId& icon) override;
 
     Wait prepare_wait() override;
     void dispatch(bool readable) override;
+
+    // The XEmbed notification area on this display; its events arrive through dispatch().
+    machine::Tray& tray();
 
     // The connection broke: said once on standard error, and the program was asked to end.
     bool lost() const;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TrayPictureRule.h"
+
 namespace desktop {
 
 // 0xAARRGGBB, alpha 0 where the icon's mask leaves the picture transparent.
@@ -63,23 +65,10 @@ inline IconPicture tray_image(int number) {
     return read_icon_file(std::string(BRINDLOW_SOURCE_DIR "/resources/ICON_") + std::to_string(number) + ".ico");
 }
 
-// The picture in a w x h box by the tray's rule: the largest box of the picture's own shape,
-// centred, each pixel taken from the source pixel under its top-left corner (nearest neighbour);
-// alpha 0 wherever nothing of the picture is drawn.
+// The picture in a w x h box by the tray's rule (straight ARGB, alpha 0 wherever nothing of the
+// picture is drawn).
 inline std::vector<std::uint32_t> in_box(const IconPicture& p, int w, int h) {
-    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0);
-    if (p.width <= 0 || w <= 0 || h <= 0) return out;
-    int dw = w, dh = h;
-    if (w * p.height <= h * p.width)
-        dh = w * p.height / p.width;
-    else
-        dw = h * p.width / p.height;
-    int ox = (w - dw) / 2, oy = (h - dh) / 2;
-    for (int y = 0; y < dh; ++y)
-        for (int x = 0; x < dw; ++x)
-            out[std::size_t(oy + y) * std::size_t(w) + std::size_t(ox + x)] =
-                p.argb[std::size_t(y * p.height / dh) * std::size_t(p.width) + std::size_t(x * p.width / dw)];
-    return out;
+    return expected_tray_pixels(p.argb, p.width, p.height, w, h);
 }
 
 }  // namespace desktop

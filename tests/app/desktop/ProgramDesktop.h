@@ -145,8 +145,9 @@ protected:
                kids + xcb_query_tree_children_length(r.get());
     }
 
-    // The icon shows tray image n as the host's box shows it: every opaque pixel of the picture;
-    // elsewhere full transparency with a visual of alpha, else one even background.
+    // The icon shows tray image n as the host's box shows it: every opaque pixel of the picture,
+    // the smoothed edges mixed with what is behind; elsewhere full transparency with a visual of
+    // alpha, else one even background.
     void expect_icon_picture(xcb_window_t w, int n, int depth) {
         IconPicture picture = tray_image(n);
         ASSERT_EQ(picture.width, 32) << "ICON_" << n << ".ico could not be read";
@@ -157,18 +158,10 @@ protected:
         auto wrong = [&] {
             got = look_->pixels(w, g->width, g->height, g->depth);
             if (got.size() != want.size()) return -1;
+            // Over a visual without alpha the host's one background shows where the picture is clear.
+            std::uint32_t background = tray_background(got, want);
             int bad = 0;
-            std::optional<std::uint32_t> background;
-            for (std::size_t i = 0; i < got.size(); ++i) {
-                if (want[i] >> 24) {
-                    bad += got[i] != want[i];
-                } else if (g->depth == 32) {
-                    bad += (got[i] >> 24) != 0;
-                } else {
-                    if (background && got[i] != *background) ++bad;
-                    background = got[i];
-                }
-            }
+            for (std::size_t i = 0; i < got.size(); ++i) bad += !tray_pixel_matches(got[i], want[i], g->depth == 32, background);
             return bad;
         };
         // The picture follows the tip by one check: give it a few.

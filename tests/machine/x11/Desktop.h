@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 
 #include "system/machine/host/HostMachine.h"
 #include "system/win16/User.h"
+#include "tests/support/TrayPictureRule.h"
 
 namespace desktop {
 
@@ -217,22 +219,6 @@ private:
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
 };
-
-// The rule for a tray picture in a host's box: the largest box of the picture's shape, centred,
-// each pixel taken from the source pixel its top-left corner falls on.
-inline std::vector<std::uint32_t> expected_tray_pixels(const std::vector<std::uint32_t>& argb, int pw, int ph, int w,
-                                                       int h) {
-    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0);
-    double scale = std::min(double(w) / pw, double(h) / ph);
-    int dw = int(pw * scale), dh = int(ph * scale);
-    int ox = (w - dw) / 2, oy = (h - dh) / 2;
-    for (int y = 0; y < dh; ++y)
-        for (int x = 0; x < dw; ++x) {
-            std::uint32_t p = argb[std::size_t(y * ph / dh) * std::size_t(pw) + std::size_t(x * pw / dw)];
-            out[std::size_t(oy + y) * std::size_t(w) + std::size_t(ox + x)] = (p >> 24) ? (0xFF000000u | p) : 0;
-        }
-    return out;
-}
 
 // A desktop of its own for each test: the server, the host machine on it, and a loop to run the
 // core until something is seen.

@@ -1,23 +1,30 @@
-// Build step: writes the program's icon "MAINICON" as a PNG with alpha, for the desktop's menus.
+// Build step: writes the program's icon "MAINICON" as a PNG with alpha at a given size, for the desktop's menus.
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
+#include <cstdlib>
+
+#include "system/machine/TrayScaling.h"
 #include "system/machine/headless/HeadlessMachine.h"
+#include "system/win16/ShellPicture.h"
 #include "system/win16/UserIcons.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    if (argc != 3 || std::atoi(argv[2]) < 1 || std::atoi(argv[2]) > 512) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png SIZE (1 to 512)\n", argv[0]);
         return 2;
     }
     headless::HeadlessMachine machine;
-    win16::IconImage icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
-    if (icon.width <= 0) {
+    HICON main_icon = LoadIcon(HINSTANCE{}, "MAINICON");
+    if (win16::icon_image(main_icon).width <= 0) {
         std::fprintf(stderr, "%s: the program has no MAINICON\n", argv[0]);
         return 1;
     }
+    // Scaled as the tray's pictures are: smooth when smaller, sharp whole factors when larger.
+    const int side = std::atoi(argv[2]);
+    machine::TrayPicture icon = machine::scale_tray_picture(win16::tray_picture_of(main_icon), side, side);
     std::vector<png_byte> rgba;
     for (std::uint32_t p : icon.argb) {
         rgba.push_back(png_byte(p >> 16));
