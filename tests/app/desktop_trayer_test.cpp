@@ -1,4 +1,4 @@
-// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, and with the tray in the bottom-right corner.
+// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on a 16-bit screen, and with the tray in the bottom-right corner.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/app/desktop/HostSession.h"
@@ -13,7 +13,10 @@ INSTANTIATE_TEST_SUITE_P(
     desktop, HostSession,
     ::testing::Values(HostSpec{"trayer", "trayer", {"--edge", "bottom", "--align", "left", "--widthtype", "request"}},
                       HostSpec{"trayer_34", "trayer",
-                               {"--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "34"}}),
+                               {"--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "34"}},
+                      // A 16-bit TrueColor screen: every pixel in 5-6-5.
+                      HostSpec{"trayer_16bit", "trayer",
+                               {"--edge", "bottom", "--align", "left", "--widthtype", "request"}, 16, "1024x768x16"}),
     [](const ::testing::TestParamInfo<HostSpec>& info) { return info.param.name; });
 
 class Corner : public HostSession {};

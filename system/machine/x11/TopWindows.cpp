@@ -80,8 +80,12 @@ std::string latin1_of(const std::string& cp1252) {
 }
 
 TopWindows::TopWindows(Connection& x) : x_(x) {
+    // The windows' depth may not be the root's: the context is made on a drawable of theirs.
+    xcb_pixmap_t of_depth = xcb_generate_id(x_.c());
+    xcb_create_pixmap(x_.c(), x_.window_attributes().depth, of_depth, x_.root(), 1, 1);
     gc_ = xcb_generate_id(x_.c());
-    xcb_create_gc(x_.c(), gc_, x_.root(), 0, nullptr);
+    xcb_create_gc(x_.c(), gc_, of_depth, 0, nullptr);
+    xcb_free_pixmap(x_.c(), of_depth);
     wm_ = x_.window_manager_present();
 }
 
@@ -149,16 +153,19 @@ void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
     xcb_connection_t* c = x_.c();
     w.xid = xcb_generate_id(c);
     const machine::Rect& b = w.state.bounds;
-    std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    Connection::WindowAttributes a = x_.window_attributes();
+    std::uint32_t mask =
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
     std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.popup ? 1u : 0u,
                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                   XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS |
                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
-                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w.xid, x_.root(), std::int16_t(b.left), std::int16_t(b.top),
+                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE,
+                              a.colormap};
+    xcb_create_window(c, a.depth, w.xid, x_.root(), std::int16_t(b.left), std::int16_t(b.top),
                       std::uint16_t(b.right - b.left), std::uint16_t(b.bottom - b.top), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x_.screen()->root_visual, mask, values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, a.visual, mask, values);
     w.sent.bounds = b;
     static const char wm_class[] = "brindlow\0Brindlow";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wm_class,
@@ -329,8 +336,9 @@ void TopWindows::present(machine::WindowId id, const machine::Surface& surface, 
     if (it == windows_.end() || !it->second.xid || !it->second.map_requested) return;
     rect.right = std::min(rect.right, surface.width());
     rect.bottom = std::min(rect.bottom, surface.height());
-    if (rect.empty()) return;
-    x_.put_pixels(it->second.xid, gc_, x_.screen()->root_depth, rect.left, rect.top, rect.right - rect.left,
+    const std::optional<VisualChoice>& visual = x_.window_visual();
+    if (rect.empty() || !visual) return;
+    x_.put_pixels(it->second.xid, gc_, *visual->format, rect.left, rect.top, rect.right - rect.left,
                   rect.bottom - rect.top, surface.row(rect.top) + rect.left, surface.width());
 }
 

@@ -241,11 +241,11 @@ void TrayArea::removed(const machine::TrayIconId& id) {
 }
 
 void TrayArea::draw(TrayIcon& icon) {
-    if (!icon.xid || icon.width <= 0 || icon.height <= 0) return;
+    if (!icon.xid || icon.width <= 0 || icon.height <= 0 || !icon.visual.format) return;
     std::vector<std::uint32_t> px = icon.info.has_picture ? fit_picture(icon.info.picture, icon.width, icon.height)
                                                           : std::vector<std::uint32_t>(std::size_t(icon.width) * std::size_t(icon.height), 0);
     if (icon.visual.has_alpha()) {
-        x_.put_pixels(icon.xid, icon.gc, 32, 0, 0, icon.width, icon.height, px.data(), icon.width);
+        x_.put_pixels(icon.xid, icon.gc, *icon.visual.format, 0, 0, icon.width, icon.height, px.data(), icon.width);
         return;
     }
     // The background (the host's, through ParentRelative) first, then the opaque runs on top.
@@ -259,7 +259,7 @@ void TrayArea::draw(TrayIcon& icon) {
             }
             int start = x;
             while (x < icon.width && (row[x] >> 24)) ++x;
-            x_.put_pixels(icon.xid, icon.gc, icon.visual.depth, start, y, x - start, 1, row + start, icon.width);
+            x_.put_pixels(icon.xid, icon.gc, *icon.visual.format, start, y, x - start, 1, row + start, icon.width);
         }
     }
 }
