@@ -4,6 +4,7 @@
 #include <xcb/xcb_atom.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,34 +116,38 @@ void Connection::choose_window_visual() {
         return;
     }
     VisualChoice c = choice(v, best_true ? true_depth : direct_depth);
-    if (v->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v->visual_id == screen_->root_visual) {
+    if (v->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v->visual_id == screen_->root_visual)
         c.colormap = screen_->default_colormap;
-    } else if (v->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
-        own_colormap_ = xcb_generate_id(c_);
-        xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_NONE, own_colormap_, root(), v->visual_id);
-        c.colormap = own_colormap_;
-    } else {
-        // DirectColor looks each channel up in the colormap: identity ramps make it TrueColor.
-        own_colormap_ = xcb_generate_id(c_);
-        xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_ALL, own_colormap_, root(), v->visual_id);
-        std::vector<xcb_coloritem_t> items;
-        std::uint32_t masks[] = {v->red_mask, v->green_mask, v->blue_mask};
-        std::uint8_t flags[] = {XCB_COLOR_FLAG_RED, XCB_COLOR_FLAG_GREEN, XCB_COLOR_FLAG_BLUE};
-        for (int k = 0; k < 3; ++k) {
-            int shift = __builtin_ctz(masks[k]);
-            std::uint32_t top = masks[k] >> shift;
-            for (std::uint32_t i = 0; i <= top; ++i) {
-                auto level = std::uint16_t(i * 65535u / top);
-                items.push_back({i << shift, level, level, level, flags[k], 0});
-            }
-        }
-        xcb_store_colors(c_, own_colormap_, std::uint32_t(items.size()), items.data());
-        c.colormap = own_colormap_;
-    }
+    else
+        c.colormap = own_colormap_ = make_colormap(c_, root(), *v);
     BRINDLOW_TRACE(x11, "windows use visual 0x%x, %s, %s%s", unsigned(c.id),
                    v->_class == XCB_VISUAL_CLASS_TRUE_COLOR ? "TrueColor" : "DirectColor", c.format->describe().c_str(),
                    own_colormap_ ? ", with a colormap of their own" : "");
     window_visual_ = c;
+}
+
+xcb_colormap_t make_colormap(xcb_connection_t* c, xcb_window_t root, const xcb_visualtype_t& v) {
+    bool direct = v._class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+    if (!direct && v._class != XCB_VISUAL_CLASS_TRUE_COLOR) return 0;
+    xcb_colormap_t map = xcb_generate_id(c);
+    xcb_create_colormap(c, direct ? XCB_COLORMAP_ALLOC_ALL : XCB_COLORMAP_ALLOC_NONE, map, root, v.visual_id);
+    if (!direct) return map;
+    // DirectColor looks each channel up in the colormap: with identity ramps it shows what
+    // TrueColor would.
+    std::vector<xcb_coloritem_t> items;
+    const std::uint32_t masks[] = {v.red_mask, v.green_mask, v.blue_mask};
+    const std::uint8_t flags[] = {XCB_COLOR_FLAG_RED, XCB_COLOR_FLAG_GREEN, XCB_COLOR_FLAG_BLUE};
+    for (int k = 0; k < 3; ++k) {
+        if (!masks[k]) continue;
+        int shift = std::countr_zero(masks[k]);
+        std::uint32_t top = masks[k] >> shift;
+        for (std::uint32_t i = 0; i <= top && i < v.colormap_entries; ++i) {
+            auto level = std::uint16_t(i * 65535u / top);
+            items.push_back({i << shift, level, level, level, flags[k], 0});
+        }
+    }
+    xcb_store_colors(c, map, std::uint32_t(items.size()), items.data());
+    return map;
 }
 
 VisualChoice Connection::default_visual() const {

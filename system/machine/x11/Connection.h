@@ -32,6 +32,11 @@ struct VisualChoice {
     bool has_alpha() const { return depth == 32; }
 };
 
+// A colormap for windows of a visual that is not the root's: an empty one for TrueColor, and for
+// DirectColor every entry allocated and set to identity ramps, so that it shows what TrueColor
+// would. 0 for any other class.
+xcb_colormap_t make_colormap(xcb_connection_t* c, xcb_window_t root, const xcb_visualtype_t& visual);
+
 class Connection {
 public:
     // Null when the display cannot be reached; why says what went wrong.

@@ -93,16 +93,23 @@ private:
     pid_t pid_ = -1;
 };
 
-// Xvfb on a display number it chooses itself; screen is Xvfb's WIDTHxHEIGHTxDEPTH.
+// Xvfb on a display number it chooses itself; screen is Xvfb's WIDTHxHEIGHTxDEPTH, optionally
+// followed by more of its options ("1024x768x24 -cc 5": a DirectColor root).
 class XServer {
 public:
     explicit XServer(const std::string& screen = "1024x768x24") {
         if (!have_tool("Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
-        process_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                        "-noreset"},
-                       fds[1]);
+        std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0"};
+        for (std::size_t at = 0; at < screen.size();) {
+            std::size_t end = screen.find(' ', at);
+            if (end == std::string::npos) end = screen.size();
+            if (end > at) argv.push_back(screen.substr(at, end - at));
+            at = end + 1;
+        }
+        for (const char* a : {"-nolisten", "tcp", "-noreset"}) argv.push_back(a);
+        process_.start(argv, fds[1]);
         close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
@@ -187,7 +194,8 @@ public:
         return out;
     }
     // The window's pixel values as the server holds them, in the format of its depth (for 24
-    // and 32 bits 0xAARRGGBB), alpha 0xFF added for a window without it; empty on failure.
+    // and 32 bits 0xAARRGGBB), alpha 0xFF added where the depth leaves the top byte free;
+    // empty on failure.
     std::vector<std::uint32_t> pixels(xcb_window_t w, int width, int height, int depth) const {
         auto r = own(xcb_get_image_reply(
             c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(width), std::uint16_t(height), ~0u),
@@ -209,12 +217,13 @@ public:
                 const std::uint8_t* p = data + row * std::size_t(y) + bytes * std::size_t(x);
                 std::uint32_t v = 0;
                 for (std::size_t k = 0; k < bytes; ++k) v |= std::uint32_t(p[k]) << (8 * (msb ? bytes - 1 - k : k));
-                out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = depth == 32 ? v : 0xFF000000u | (v & 0x00FFFFFF);
+                out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = with_alpha(v, depth);
             }
         return out;
     }
     // 0xAARRGGBB as pixels() reads it back from a window of that depth: each colour's top bits
-    // where the depth's TrueColor visual puts that colour.
+    // where the depth's TrueColor visual puts that colour (wider than 8 bits, the 8 repeated
+    // from the top, so white is all ones).
     std::uint32_t in_format(std::uint32_t argb, int depth) const {
         if (depth == 32) return argb;
         for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem; xcb_depth_next(&d)) {
@@ -226,12 +235,12 @@ public:
                 for (int k = 0; k < 3; ++k) {
                     std::uint32_t value = (argb >> (16 - 8 * k)) & 0xFF;
                     int shift = __builtin_ctz(masks[k]), width = __builtin_popcount(masks[k]);
-                    out |= (width <= 8 ? value >> (8 - width) : value << (width - 8)) << shift;
+                    out |= (width <= 8 ? value >> (8 - width) : value << (width - 8) | value >> (16 - width)) << shift;
                 }
-                return 0xFF000000u | out;
+                return with_alpha(out, depth);
             }
         }
-        return 0xFF000000u | argb;
+        return with_alpha(argb, depth);
     }
     int root_depth() const { return screen_->root_depth; }
     std::vector<std::uint32_t> cardinals(xcb_window_t w, const std::string& property) const {
@@ -248,6 +257,12 @@ public:
     }
 
 private:
+    static std::uint32_t with_alpha(std::uint32_t v, int depth) {
+        if (depth == 32) return v;
+        if (depth > 24) return v & ((1u << depth) - 1);
+        return 0xFF000000u | (v & 0x00FFFFFF);
+    }
+
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
 };
