@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "system/machine/Trace.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/x11/Connection.h"
 #include "system/win16/User.h"
@@ -110,7 +111,11 @@ bool Tooltip::handle(const xcb_generic_event_t* ev) {
     if ((ev->response_type & 0x7F) != XCB_EXPOSE) return false;
     auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
     if (!window_ || e->window != window_) return false;
-    if (e->count == 0) draw();
+    // Only the server knows what it lost; another client's Expose asks for work and nothing else.
+    if (ev->response_type & 0x80)
+        BRINDLOW_TRACE(x11, "synthetic Expose on the tip 0x%x ignored", unsigned(e->window));
+    else if (e->count == 0)
+        draw();
     return true;
 }
 

@@ -32,27 +32,9 @@ public:
         e.width = std::uint16_t(width), e.height = std::uint16_t(height);
         send(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &e);
     }
-    void destroy_notify(xcb_window_t w) {
-        xcb_destroy_notify_event_t e;
-        std::memset(&e, 0, sizeof e);
-        e.response_type = XCB_DESTROY_NOTIFY;
-        e.event = e.window = w;
-        send(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &e);
-    }
-    void unmap_notify(xcb_window_t w) {
-        xcb_unmap_notify_event_t e;
-        std::memset(&e, 0, sizeof e);
-        e.response_type = XCB_UNMAP_NOTIFY;
-        e.event = e.window = w;
-        send(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &e);
-    }
-    void map_notify(xcb_window_t w) {
-        xcb_map_notify_event_t e;
-        std::memset(&e, 0, sizeof e);
-        e.response_type = XCB_MAP_NOTIFY;
-        e.event = e.window = w;
-        send(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &e);
-    }
+    void destroy_notify(xcb_window_t w) { structure<xcb_destroy_notify_event_t>(XCB_DESTROY_NOTIFY, w); }
+    void unmap_notify(xcb_window_t w) { structure<xcb_unmap_notify_event_t>(XCB_UNMAP_NOTIFY, w); }
+    void map_notify(xcb_window_t w) { structure<xcb_map_notify_event_t>(XCB_MAP_NOTIFY, w); }
     void expose(xcb_window_t w, int x, int y, int width, int height) {
         xcb_expose_event_t e;
         std::memset(&e, 0, sizeof e);
@@ -90,6 +72,15 @@ public:
     }
 
 private:
+    // An event about w itself, to those who watch w's structure.
+    template <typename Event>
+    void structure(std::uint8_t type, xcb_window_t w) {
+        Event e;
+        std::memset(&e, 0, sizeof e);
+        e.response_type = type;
+        e.event = e.window = w;
+        send(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &e);
+    }
     template <typename Event>
     void send(xcb_window_t to, std::uint32_t mask, const Event* e) {
         // The request carries 32 bytes whatever the event's own size.
