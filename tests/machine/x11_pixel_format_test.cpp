@@ -91,9 +91,12 @@ TEST(PixelFormat, AnArgbVisualKeepsTheAlphaAndOthersDropIt) {
     EXPECT_TRUE(argb->has_alpha());
     EXPECT_EQ(argb->pixel_of(0x80FF2010), 0x80FF2010u);
     EXPECT_EQ(argb->pixel_of(0x00000000), 0u);
+    const std::uint32_t row[] = {0x80FF2010, 0x00000000};
+    EXPECT_EQ(argb->convert(row, 2, 1, 2), (Bytes{0x10, 0x20, 0xFF, 0x80, 0, 0, 0, 0}));
     auto rgb = PixelFormat::make({0xFF0000, 0x00FF00, 0x0000FF, 24, 32, 32, false});
     ASSERT_TRUE(rgb);
     EXPECT_EQ(rgb->pixel_of(0x80FF2010), 0x00FF2010u);
+    EXPECT_EQ(rgb->convert(row, 2, 1, 2), (Bytes{0x10, 0x20, 0xFF, 0, 0, 0, 0, 0}));
     auto deep = PixelFormat::make({0x3FF00000, 0x000FFC00, 0x000003FF, 30, 32, 32, false});
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->pixel_of(0xFFFFFFFF), 0x3FFFFFFFu) << "white is not full white in ten bits";

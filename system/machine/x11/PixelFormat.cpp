@@ -64,10 +64,23 @@ void PixelFormat::convert(const std::uint32_t* src, int width, int rows, int str
     int bytes = bytes_per_pixel();
     std::size_t row = row_bytes(width);
     bool msb = layout_.msb_first;
+    // The usual screen keeps the surface's own layout: each pixel is copied, alpha kept or not.
+    bool same = bytes == 4 && !msb && red_.shift == 16 && red_.bits == 8 && green_.shift == 8 && green_.bits == 8 &&
+                blue_.shift == 0 && blue_.bits == 8 && (!alpha_.bits || (alpha_.shift == 24 && alpha_.bits == 8)) &&
+                std::endian::native == std::endian::little;
+    std::uint32_t keep = alpha_.bits ? ~0u : 0x00FFFFFFu;
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* s = src + std::size_t(y) * std::size_t(stride);
         std::uint8_t* d = dst + row * std::size_t(y);
         std::uint8_t* end = d + row;
+        if (same) {
+            for (int x = 0; x < width; ++x, d += 4) {
+                std::uint32_t p = s[x] & keep;
+                std::memcpy(d, &p, 4);
+            }
+            std::memset(d, 0, std::size_t(end - d));
+            continue;
+        }
         for (int x = 0; x < width; ++x, d += bytes) {
             std::uint32_t p = pixel_of(s[x]);
             for (int k = 0; k < bytes; ++k) d[k] = std::uint8_t(p >> (8 * (msb ? bytes - 1 - k : k)));
