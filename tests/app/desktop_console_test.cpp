@@ -1,10 +1,13 @@
-// brindlow with a display that cannot be reached: one line on standard error, then the tray's changes on standard output with the time of day.
+// brindlow with a display that cannot be reached, or one whose screen cannot show its colours: one line on standard error, then the tray's changes on standard output with the time of day.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
 
 #include "tests/app/desktop/Running.h"
+#ifdef BRINDLOW_HAVE_X11
+#include "tests/machine/x11/Desktop.h"
+#endif
 
 namespace {
 
@@ -71,5 +74,48 @@ TEST(desktop, ADisplayThatCannotBeReachedGivesTheConsolesTrayLines) {
     std::error_code ec;
     fs::remove_all(scratch, ec);
 }
+
+#ifdef BRINDLOW_HAVE_X11
+
+// An 8-bit screen has only palette visuals and a 3-3-2 TrueColor one, which cannot tell the
+// sixteen colours of the icons apart: the program says so once and uses the console, and puts
+// no window on that screen.
+TEST(desktop, AnEightBitScreenIsSaidOnceAndTheConsolesTrayIsUsed) {
+    if (access(BrindlowExe, X_OK) != 0) GTEST_SKIP() << BrindlowExe << " is not built";
+    XServer server("1024x768x8");
+    if (!server.ok()) GTEST_SKIP() << "Xvfb is not available";
+    fs::path scratch = fresh_scratch("eightbit");
+    {
+        SwapDisk disk(scratch);
+        if (!disk.ready()) GTEST_SKIP() << "mounting a tmpfs needs root";
+        ASSERT_TRUE(disk.set_swap_size(8u << 20));
+        Brindlow program;
+        program.start({{"DISPLAY", server.name()},
+                       {"BRINDLOW_DRIVE_C", disk.drive_c().string()},
+                       {"BRINDLOW_WINDOWS", disk.windows().string()}},
+                      scratch);
+        const std::string first = "tray: picture ICON_6, tip disk space used by swap file: 8.0 MB (25 %)";
+        auto has_first = [&] {
+            std::vector<std::string> l = tray_lines(program.out());
+            return std::find(l.begin(), l.end(), first) != l.end();
+        };
+        ASSERT_TRUE(poll_until(has_first, 10000)) << program.out() << program.err();
+        Look look(server.name());
+        auto tree = own(xcb_query_tree_reply(look.c(), xcb_query_tree(look.c(), look.root()), nullptr));
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(xcb_query_tree_children_length(tree.get()), 0) << "a window was put on the 8-bit screen";
+        program.signal(SIGTERM);
+        program.ended(5000);
+        std::vector<std::string> err = lines_of(program.err());
+        ASSERT_EQ(err.size(), 1u) << program.err();
+        EXPECT_EQ(err[0], "brindlow: the X display " + server.name() +
+                              " has no TrueColor or DirectColor visual of 15 bits or more (its screen has depth 8); "
+                              "the tray icon is shown on standard output");
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+#endif
 
 }  // namespace

@@ -1,4 +1,4 @@
-// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, and with the tray in the bottom-right corner.
+// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on screens of 16 and 30 bits and a DirectColor one, and with the tray in the bottom-right corner.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/app/desktop/HostSession.h"
@@ -13,7 +13,16 @@ INSTANTIATE_TEST_SUITE_P(
     desktop, HostSession,
     ::testing::Values(HostSpec{"trayer", "trayer", {"--edge", "bottom", "--align", "left", "--widthtype", "request"}},
                       HostSpec{"trayer_34", "trayer",
-                               {"--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "34"}}),
+                               {"--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "34"}},
+                      // Screens of other depths: every pixel in 5-6-5, or in 10-10-10; and a
+                      // DirectColor root, beside which the program takes a TrueColor visual.
+                      HostSpec{"trayer_16bit", "trayer",
+                               {"--edge", "bottom", "--align", "left", "--widthtype", "request"}, 16, "1024x768x16"},
+                      HostSpec{"trayer_30bit", "trayer",
+                               {"--edge", "bottom", "--align", "left", "--widthtype", "request"}, 30, "1024x768x30"},
+                      HostSpec{"trayer_directcolor", "trayer",
+                               {"--edge", "bottom", "--align", "left", "--widthtype", "request"}, 24,
+                               "1024x768x24 -cc 5"}),
     [](const ::testing::TestParamInfo<HostSpec>& info) { return info.param.name; });
 
 class Corner : public HostSession {};

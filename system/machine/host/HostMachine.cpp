@@ -19,8 +19,9 @@ HostMachine::HostMachine() : HostMachine(disk_setup_from_environment()) {}
 HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
     machine::set_trace_topics_from_environment();
     std::string why;
+    bool reached = false;
 #ifdef BRINDLOW_HAVE_X11
-    if (auto desktop = x11::X11Display::open(nullptr, &why)) {
+    if (auto desktop = x11::X11Display::open(nullptr, &why, &reached)) {
         desktop_ = desktop.get();
         clock_.add_source(desktop_);
         tray_ = &desktop->tray();
@@ -30,8 +31,8 @@ HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
     why = "this build has no X11 driver";
 #endif
     if (!display_) {
-        auto console = std::make_unique<ConsoleTray>("brindlow: no X display (" + why +
-                                                     "); the tray icon is shown on standard output");
+        std::string said = reached ? why : "no X display (" + why + ")";
+        auto console = std::make_unique<ConsoleTray>("brindlow: " + said + "; the tray icon is shown on standard output");
         clock_.add_source(console.get());
         display_ = std::make_unique<ConsoleDisplay>(*console);
         tray_ = console.get();

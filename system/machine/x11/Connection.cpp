@@ -4,8 +4,11 @@
 #include <xcb/xcb_atom.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#include "system/machine/Trace.h"
 
 namespace x11 {
 namespace {
@@ -57,20 +60,117 @@ Connection::Connection(xcb_connection_t* c, int screen_number) : c_(c) {
         auto reply = own(xcb_intern_atom_reply(c_, cookie, nullptr));
         atoms_.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
     }
+    choose_window_visual();
 }
 
-Connection::~Connection() { xcb_disconnect(c_); }
+Connection::~Connection() {
+    if (own_colormap_) xcb_free_colormap(c_, own_colormap_);
+    xcb_disconnect(c_);
+}
+
+std::optional<PixelFormat> Connection::format_of(const xcb_visualtype_t* v, std::uint8_t depth) const {
+    if (!v || (v->_class != XCB_VISUAL_CLASS_TRUE_COLOR && v->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
+        return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+        if (f.data->depth != depth) continue;
+        PixelFormat::Layout l;
+        l.red_mask = v->red_mask, l.green_mask = v->green_mask, l.blue_mask = v->blue_mask;
+        l.depth = depth;
+        l.bits_per_pixel = f.data->bits_per_pixel;
+        l.scanline_pad = f.data->scanline_pad;
+        l.msb_first = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+        return PixelFormat::make(l);
+    }
+    return std::nullopt;
+}
+
+VisualChoice Connection::choice(const xcb_visualtype_t* v, std::uint8_t depth) const {
+    return VisualChoice{v->visual_id, depth, v, format_of(v, depth), 0};
+}
+
+void Connection::choose_window_visual() {
+    // TrueColor first, the root's above all: it needs no colormap of ours and is what the
+    // desktop around us draws in. Depth 32 is left out: its alpha would ask a compositor to see
+    // through the windows.
+    const xcb_visualtype_t* best_true = nullptr;
+    const xcb_visualtype_t* best_direct = nullptr;
+    std::uint8_t true_depth = 0, direct_depth = 0;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem; xcb_depth_next(&d)) {
+        if (d.data->depth == 32) continue;
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (!format_of(v.data, d.data->depth)) continue;
+            bool root = v.data->visual_id == screen_->root_visual;
+            if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                if (!best_true || root || (best_true->visual_id != screen_->root_visual && d.data->depth > true_depth))
+                    best_true = v.data, true_depth = d.data->depth;
+            } else if (!best_direct || root ||
+                       (best_direct->visual_id != screen_->root_visual && d.data->depth > direct_depth)) {
+                best_direct = v.data, direct_depth = d.data->depth;
+            }
+        }
+    }
+    const xcb_visualtype_t* v = best_true ? best_true : best_direct;
+    if (!v) {
+        BRINDLOW_TRACE(x11, "no TrueColor or DirectColor visual of 15 bits or more; the root's is 0x%x, depth %u",
+                       unsigned(screen_->root_visual), unsigned(screen_->root_depth));
+        return;
+    }
+    VisualChoice c = choice(v, best_true ? true_depth : direct_depth);
+    if (v->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v->visual_id == screen_->root_visual)
+        c.colormap = screen_->default_colormap;
+    else
+        c.colormap = own_colormap_ = make_colormap(c_, root(), *v);
+    BRINDLOW_TRACE(x11, "windows use visual 0x%x, %s, %s%s", unsigned(c.id),
+                   v->_class == XCB_VISUAL_CLASS_TRUE_COLOR ? "TrueColor" : "DirectColor", c.format->describe().c_str(),
+                   own_colormap_ ? ", with a colormap of their own" : "");
+    window_visual_ = c;
+}
+
+xcb_colormap_t make_colormap(xcb_connection_t* c, xcb_window_t root, const xcb_visualtype_t& v) {
+    bool direct = v._class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+    if (!direct && v._class != XCB_VISUAL_CLASS_TRUE_COLOR) return 0;
+    xcb_colormap_t map = xcb_generate_id(c);
+    xcb_create_colormap(c, direct ? XCB_COLORMAP_ALLOC_ALL : XCB_COLORMAP_ALLOC_NONE, map, root, v.visual_id);
+    if (!direct) return map;
+    // DirectColor looks each channel up in the colormap: with identity ramps it shows what
+    // TrueColor would.
+    std::vector<xcb_coloritem_t> items;
+    const std::uint32_t masks[] = {v.red_mask, v.green_mask, v.blue_mask};
+    const std::uint8_t flags[] = {XCB_COLOR_FLAG_RED, XCB_COLOR_FLAG_GREEN, XCB_COLOR_FLAG_BLUE};
+    for (int k = 0; k < 3; ++k) {
+        if (!masks[k]) continue;
+        int shift = std::countr_zero(masks[k]);
+        std::uint32_t top = masks[k] >> shift;
+        for (std::uint32_t i = 0; i <= top && i < v.colormap_entries; ++i) {
+            auto level = std::uint16_t(i * 65535u / top);
+            items.push_back({i << shift, level, level, level, flags[k], 0});
+        }
+    }
+    xcb_store_colors(c, map, std::uint32_t(items.size()), items.data());
+    return map;
+}
 
 VisualChoice Connection::default_visual() const {
-    return find_visual(screen_->root_visual).value_or(VisualChoice{screen_->root_visual, screen_->root_depth, nullptr});
+    if (window_visual_) return *window_visual_;
+    return VisualChoice{screen_->root_visual, screen_->root_depth, nullptr, std::nullopt, screen_->default_colormap};
+}
+
+Connection::WindowAttributes Connection::window_attributes() const {
+    VisualChoice v = default_visual();
+    return {v.depth, v.id, v.colormap};
 }
 
 std::optional<VisualChoice> Connection::find_visual(xcb_visualid_t id) const {
     for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem; xcb_depth_next(&d)) {
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
             if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
-            if (id ? v.data->visual_id == id : d.data->depth == 32)
-                return VisualChoice{v.data->visual_id, d.data->depth, v.data};
+            if (id ? v.data->visual_id == id : d.data->depth == 32) {
+                VisualChoice c = choice(v.data, d.data->depth);
+                if (!c.format) continue;  // a host's visual we could not draw in: ours instead
+                BRINDLOW_TRACE(x11, "visual 0x%x: %s", unsigned(c.id), c.format->describe().c_str());
+                return c;
+            }
         }
     }
     return std::nullopt;
@@ -149,35 +249,20 @@ void Connection::send_message(xcb_window_t to, xcb_window_t about, xcb_atom_t ty
     xcb_send_event(c_, 0, to, mask, reinterpret_cast<const char*>(&ev));
 }
 
-void Connection::put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, std::uint8_t depth, int x, int y, int width,
+void Connection::put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, const PixelFormat& format, int x, int y, int width,
                             int height, const std::uint32_t* pixels, int stride) const {
     if (width <= 0 || height <= 0) return;
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    int bpp = 32;
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-        if (f.data->depth == depth) bpp = f.data->bits_per_pixel;
-    int bytes_pp = bpp / 8;
-    bool msb = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-    std::size_t row_bytes = (std::size_t(width) * std::size_t(bytes_pp) + 3) & ~std::size_t(3);
+    std::size_t row_bytes = format.row_bytes(width);
     std::size_t max_bytes = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
     int rows_per_strip = int(std::max<std::size_t>(1, max_bytes / row_bytes));
     std::vector<std::uint8_t> strip;
     for (int top = 0; top < height; top += rows_per_strip) {
         int rows = std::min(rows_per_strip, height - top);
-        strip.assign(row_bytes * std::size_t(rows), 0);
-        for (int r = 0; r < rows; ++r) {
-            const std::uint32_t* src = pixels + std::size_t(top + r) * std::size_t(stride);
-            std::uint8_t* dst = strip.data() + row_bytes * std::size_t(r);
-            for (int i = 0; i < width; ++i, dst += bytes_pp) {
-                std::uint32_t p = depth == 32 ? src[i] : (src[i] & 0x00FFFFFF);
-                for (int b = 0; b < bytes_pp; ++b) {
-                    int shift = 8 * (msb ? bytes_pp - 1 - b : b);
-                    dst[b] = std::uint8_t(p >> shift);
-                }
-            }
-        }
+        strip.resize(row_bytes * std::size_t(rows));
+        format.convert(pixels + std::size_t(top) * std::size_t(stride), width, rows, stride, strip.data());
         xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, d, gc, std::uint16_t(width), std::uint16_t(rows), std::int16_t(x),
-                      std::int16_t(y + top), 0, depth, std::uint32_t(strip.size()), strip.data());
+                      std::int16_t(y + top), 0, std::uint8_t(format.layout().depth), std::uint32_t(strip.size()),
+                      strip.data());
     }
 }
 

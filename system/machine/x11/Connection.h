@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "system/machine/x11/PixelFormat.h"
+
 namespace x11 {
 
 enum class Atom {
@@ -26,8 +28,15 @@ struct VisualChoice {
     xcb_visualid_t id = 0;
     std::uint8_t depth = 0;
     const xcb_visualtype_t* type = nullptr;
+    std::optional<PixelFormat> format;  // none for a visual whose pixels the driver cannot write
+    xcb_colormap_t colormap = 0;        // for the windows of ours: the screen's, or one made for the visual
     bool has_alpha() const { return depth == 32; }
 };
+
+// A colormap for windows of a visual that is not the root's: an empty one for TrueColor, and for
+// DirectColor every entry allocated and set to identity ramps, so that it shows what TrueColor
+// would. 0 for any other class.
+xcb_colormap_t make_colormap(xcb_connection_t* c, xcb_window_t root, const xcb_visualtype_t& visual);
 
 class Connection {
 public:
@@ -44,7 +53,20 @@ public:
     bool broken() const { return xcb_connection_has_error(c_) != 0; }
     int fd() const { return xcb_get_file_descriptor(c_); }
 
+    // The visual the program's own windows use: the root's when it is TrueColor with a format the
+    // driver can write, else the best other TrueColor one, else a DirectColor one (its colormap
+    // filled with identity ramps). None on a screen with neither (8-bit PseudoColor).
+    const std::optional<VisualChoice>& window_visual() const { return window_visual_; }
+    // window_visual(), or the root's own when there is none.
     VisualChoice default_visual() const;
+    // What a window of ours is created with: its depth and visual, and a colormap and border
+    // pixel, which a visual other than the root's needs.
+    struct WindowAttributes {
+        std::uint8_t depth;
+        xcb_visualid_t visual;
+        xcb_colormap_t colormap;
+    };
+    WindowAttributes window_attributes() const;
     // A TrueColor visual by id, or the first 32-bit one with alpha when id is 0; none when absent.
     std::optional<VisualChoice> find_visual(xcb_visualid_t id) const;
     std::optional<VisualChoice> argb_visual() const;
@@ -66,10 +88,10 @@ public:
                       std::uint32_t d0, std::uint32_t d1 = 0, std::uint32_t d2 = 0, std::uint32_t d3 = 0,
                       std::uint32_t d4 = 0) const;
 
-    // Pixels 0x00RRGGBB (with alpha 0xAARRGGBB for a 32-bit drawable) into a drawable, in strips that
-    // fit the largest request.
-    void put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, std::uint8_t depth, int x, int y, int width, int height,
-                    const std::uint32_t* pixels, int stride) const;
+    // Pixels 0x00RRGGBB (0xAARRGGBB for a format with alpha) into a drawable of that format, in
+    // strips that fit the largest request.
+    void put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, const PixelFormat& format, int x, int y, int width,
+                    int height, const std::uint32_t* pixels, int stride) const;
 
     // The latest server time seen, for requests that want one.
     xcb_timestamp_t time() const { return time_; }
@@ -79,11 +101,16 @@ public:
 
 private:
     Connection(xcb_connection_t* c, int screen_number);
+    std::optional<PixelFormat> format_of(const xcb_visualtype_t* v, std::uint8_t depth) const;
+    VisualChoice choice(const xcb_visualtype_t* v, std::uint8_t depth) const;
+    void choose_window_visual();
 
     xcb_connection_t* c_;
     xcb_screen_t* screen_ = nullptr;
     std::vector<xcb_atom_t> atoms_;
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
+    std::optional<VisualChoice> window_visual_;
+    xcb_colormap_t own_colormap_ = 0;
 };
 
 }  // namespace x11

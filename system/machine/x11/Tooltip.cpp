@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "system/machine/Trace.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/x11/Connection.h"
 #include "system/win16/User.h"
@@ -76,11 +77,12 @@ void Tooltip::show(const std::string& text, int pointer_x, machine::Rect icon) {
     xcb_connection_t* c = x_.c();
     if (!window_) {
         window_ = xcb_generate_id(c);
-        std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, x_.root(), std::int16_t(left), std::int16_t(top),
-                          std::uint16_t(width_), std::uint16_t(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          x_.screen()->root_visual,
-                          XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+        Connection::WindowAttributes a = x_.window_attributes();
+        std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, XCB_EVENT_MASK_EXPOSURE, a.colormap};
+        xcb_create_window(c, a.depth, window_, x_.root(), std::int16_t(left), std::int16_t(top),
+                          std::uint16_t(width_), std::uint16_t(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, a.visual,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                              XCB_CW_COLORMAP,
                           values);
         x_.set_atoms(window_, x_.atom(Atom::_NET_WM_WINDOW_TYPE), {x_.atom(Atom::_NET_WM_WINDOW_TYPE_TOOLTIP)});
         static const char wm_class[] = "brindlow\0Brindlow";
@@ -112,15 +114,19 @@ void Tooltip::hide() {
 }
 
 void Tooltip::draw() {
-    if (shown_ && window_)
-        x_.put_pixels(window_, gc_, x_.screen()->root_depth, 0, 0, width_, height_, pixels_.data(), width_);
+    if (shown_ && window_ && x_.window_visual())
+        x_.put_pixels(window_, gc_, *x_.window_visual()->format, 0, 0, width_, height_, pixels_.data(), width_);
 }
 
 bool Tooltip::handle(const xcb_generic_event_t* ev) {
     if ((ev->response_type & 0x7F) != XCB_EXPOSE) return false;
     auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
     if (!window_ || e->window != window_) return false;
-    if (e->count == 0) draw();
+    // Only the server knows what it lost; another client's Expose asks for work and nothing else.
+    if (ev->response_type & 0x80)
+        BRINDLOW_TRACE(x11, "synthetic Expose on the tip 0x%x ignored", unsigned(e->window));
+    else if (e->count == 0)
+        draw();
     return true;
 }
 

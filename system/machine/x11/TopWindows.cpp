@@ -54,6 +54,9 @@ std::vector<std::uint32_t> motif_of(const machine::WindowState& s) {
 
 bool rect_empty(const machine::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// The core's coordinates.
+constexpr int CoreMin = -32768, CoreMax = 32767;
+
 }  // namespace
 
 std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture) {
@@ -94,8 +97,12 @@ std::string latin1_of(const std::string& cp1252) {
 }
 
 TopWindows::TopWindows(Connection& x) : x_(x) {
+    // The windows' depth may not be the root's: the context is made on a drawable of theirs.
+    xcb_pixmap_t of_depth = xcb_generate_id(x_.c());
+    xcb_create_pixmap(x_.c(), x_.window_attributes().depth, of_depth, x_.root(), 1, 1);
     gc_ = xcb_generate_id(x_.c());
-    xcb_create_gc(x_.c(), gc_, x_.root(), 0, nullptr);
+    xcb_create_gc(x_.c(), gc_, of_depth, 0, nullptr);
+    xcb_free_pixmap(x_.c(), of_depth);
     wm_ = x_.window_manager_present();
 }
 
@@ -163,16 +170,19 @@ void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
     xcb_connection_t* c = x_.c();
     w.xid = xcb_generate_id(c);
     const machine::Rect& b = w.state.bounds;
-    std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    Connection::WindowAttributes a = x_.window_attributes();
+    std::uint32_t mask =
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
     std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.popup ? 1u : 0u,
                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                   XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS |
                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
-                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w.xid, x_.root(), std::int16_t(b.left), std::int16_t(b.top),
+                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE,
+                              a.colormap};
+    xcb_create_window(c, a.depth, w.xid, x_.root(), std::int16_t(b.left), std::int16_t(b.top),
                       std::uint16_t(b.right - b.left), std::uint16_t(b.bottom - b.top), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x_.screen()->root_visual, mask, values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, a.visual, mask, values);
     w.sent.bounds = b;
     static const char wm_class[] = "brindlow\0Brindlow";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wm_class,
@@ -363,8 +373,9 @@ void TopWindows::present(machine::WindowId id, const machine::Surface& surface, 
     if (it == windows_.end() || !it->second.xid || !it->second.map_requested) return;
     rect.right = std::min(rect.right, surface.width());
     rect.bottom = std::min(rect.bottom, surface.height());
-    if (rect.empty()) return;
-    x_.put_pixels(it->second.xid, gc_, x_.screen()->root_depth, rect.left, rect.top, rect.right - rect.left,
+    const std::optional<VisualChoice>& visual = x_.window_visual();
+    if (rect.empty() || !visual) return;
+    x_.put_pixels(it->second.xid, gc_, *visual->format, rect.left, rect.top, rect.right - rect.left,
                   rect.bottom - rect.top, surface.row(rect.top) + rect.left, surface.width());
 }
 
@@ -413,13 +424,29 @@ bool TopWindows::mirror_capture() {
     return pending;
 }
 
+void TopWindows::lost_x_window(machine::WindowId id, TopWindow& w) {
+    // Another client destroyed it: the core's window lives on, so a new one takes its place.
+    w.xid = 0;
+    w.map_requested = w.viewable = w.iconic_on_host = w.grabbed = false;
+    w.sent = {};
+    sync(id, w);
+}
+
 bool TopWindows::handle(const xcb_generic_event_t* ev) {
     machine::WindowId id = 0;
+    // The server's own structure events never have the bit; any client can send one that has.
+    bool synthetic = (ev->response_type & 0x80) != 0;
+    auto ignored = [&](const char* what, xcb_window_t xid) {
+        BRINDLOW_TRACE(x11, "synthetic %s on 0x%x ignored", what, unsigned(xid));
+        return true;
+    };
     switch (ev->response_type & 0x7F) {
     case XCB_EXPOSE: {
         auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
         TopWindow* w = by_xid(e->window, &id);
         if (!w) return false;
+        // The server exposes what it lost; a client's Expose asks for work and nothing else.
+        if (synthetic) return ignored("Expose", e->window);
         redraw(id, *w, {e->x, e->y, e->x + e->width, e->y + e->height});
         return true;
     }
@@ -428,29 +455,45 @@ bool TopWindows::handle(const xcb_generic_event_t* ev) {
         TopWindow* w = by_xid(e->window, &id);
         if (!w || e->event != e->window) return w != nullptr;
         if (w->popup) return true;  // nobody moves an override-redirect window but us
-        int x = e->x, y = e->y;
-        if (!(ev->response_type & 0x80)) {
-            // A real event under a reparenting window manager is relative to its frame.
-            auto* t = xcb_translate_coordinates_reply(
-                x_.c(), xcb_translate_coordinates(x_.c(), w->xid, x_.root(), 0, 0), nullptr);
-            if (!t) return true;
-            x = t->dst_x;
-            y = t->dst_y;
-            std::free(t);
-        }
+        // A synthetic one is the window manager's word that the frame moved (ICCCM), or anybody's
+        // forgery; a real one under a reparenting window manager is relative to the frame. Either
+        // way it only says that the window may have moved: where to is asked of the server.
+        if (synthetic)
+            BRINDLOW_TRACE(x11, "synthetic ConfigureNotify on 0x%x (%d,%d %ux%u): its geometry ignored",
+                           unsigned(e->window), e->x, e->y, unsigned(e->width), unsigned(e->height));
+        auto* t = xcb_translate_coordinates_reply(x_.c(), xcb_translate_coordinates(x_.c(), w->xid, x_.root(), 0, 0),
+                                                  nullptr);
+        if (!t) return true;
+        int x = t->dst_x, y = t->dst_y;
+        std::free(t);
         machine::Rect& b = w->state.bounds;
+        int width = b.right - b.left, height = b.bottom - b.top;
+        machine::Rect real{x, y, x + width, y + height};
+        // The core's coordinates are 16 bits: both edges stay within them, or they wrap.
+        x = std::clamp(x, CoreMin, std::max(CoreMin, CoreMax - width));
+        y = std::clamp(y, CoreMin, std::max(CoreMin, CoreMax - height));
         if (x != b.left || y != b.top) {
-            int dx = x - b.left, dy = y - b.top;
-            b = {x, y, b.right + dx, b.bottom + dy};
-            w->sent.bounds = b;
+            b = {x, y, x + width, y + height};
             win16::deliver_window_moved(id, x, y);
         }
+        // Where it really is, so that a position the core could not take is put right at the
+        // next change.
+        w->sent.bounds = real;
+        return true;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+        TopWindow* w = by_xid(e->window, &id);
+        if (!w) return false;
+        if (synthetic) return ignored("DestroyNotify", e->window);
+        lost_x_window(id, *w);
         return true;
     }
     case XCB_MAP_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
         TopWindow* w = by_xid(e->window);
         if (!w) return false;
+        if (synthetic) return ignored("MapNotify", e->window);
         w->viewable = true;
         if (w->state.active && !w->popup && !wm_)
             xcb_set_input_focus(x_.c(), XCB_INPUT_FOCUS_PARENT, w->xid, XCB_CURRENT_TIME);
@@ -460,6 +503,7 @@ bool TopWindows::handle(const xcb_generic_event_t* ev) {
         auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev);
         TopWindow* w = by_xid(e->window);
         if (!w) return false;
+        if (synthetic) return ignored("UnmapNotify", e->window);
         w->viewable = false;
         w->grabbed = false;
         return true;
@@ -486,9 +530,14 @@ bool TopWindows::handle(const xcb_generic_event_t* ev) {
         auto* e = reinterpret_cast<const xcb_client_message_event_t*>(ev);
         TopWindow* w = by_xid(e->window, &id);
         if (!w) return false;
+        // Every client message is sent by some client; the close request is the one that asks
+        // nothing of the window's state. A state change is the window manager's to make, and
+        // comes back as properties of the server's.
         if (e->type == x_.atom(Atom::WM_PROTOCOLS) && e->format == 32 &&
             e->data.data32[0] == x_.atom(Atom::WM_DELETE_WINDOW))
             win16::deliver_window_command(id, SC_CLOSE);
+        else
+            BRINDLOW_TRACE(x11, "client message of type %u on 0x%x ignored", unsigned(e->type), unsigned(e->window));
         return true;
     }
     default: return false;

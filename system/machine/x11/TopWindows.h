@@ -74,6 +74,7 @@ private:
     void sync_mapping(TopWindow& w);
     void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
     void ungrab(TopWindow& w);
+    void lost_x_window(machine::WindowId id, TopWindow& w);
     TopWindow* by_xid(xcb_window_t xid, machine::WindowId* id = nullptr);
 
     Connection& x_;

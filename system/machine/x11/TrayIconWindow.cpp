@@ -66,14 +66,20 @@ bool TrayIconWindow::create(int width, int height) {
     xid_ = xcb_generate_id(c);
     xcb_void_cookie_t made;
     if (visual_.id != x_.screen()->root_visual) {
-        colormap_ = xcb_generate_id(c);
-        if (refused(c, xcb_create_colormap_checked(c, XCB_COLORMAP_ALLOC_NONE, colormap_, x_.root(), visual_.id),
-                    "colormap")) {
-            colormap_ = 0;
-            xid_ = 0;
-            return false;
+        // The program's own visual comes with its colormap (a DirectColor one filled with ramps);
+        // a host's other visual gets an empty one of the icon's own.
+        xcb_colormap_t colormap = visual_.colormap;
+        if (!colormap) {
+            colormap_ = xcb_generate_id(c);
+            if (refused(c, xcb_create_colormap_checked(c, XCB_COLORMAP_ALLOC_NONE, colormap_, x_.root(), visual_.id),
+                        "colormap")) {
+                colormap_ = 0;
+                xid_ = 0;
+                return false;
+            }
+            colormap = colormap_;
         }
-        std::uint32_t values[] = {0, 0, icon_events(), colormap_};
+        std::uint32_t values[] = {0, 0, icon_events(), colormap};
         made = xcb_create_window_checked(c, visual_.depth, xid_, x_.root(), 0, 0, std::uint16_t(width_),
                                          std::uint16_t(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.id,
                                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
@@ -136,7 +142,8 @@ void TrayIconWindow::undock() {
 }
 
 void TrayIconWindow::put(int x, int y, int width, int height, const std::uint32_t* pixels, int stride) {
-    x_.put_pixels(xid_, gc_, visual_.depth, x, y, width, height, pixels, stride);
+    // A host's visual whose pixels we cannot write is never chosen (Connection::find_visual).
+    if (visual_.format) x_.put_pixels(xid_, gc_, *visual_.format, x, y, width, height, pixels, stride);
 }
 
 bool TrayIconWindow::read_background(std::vector<std::uint32_t>& out) {

@@ -122,11 +122,21 @@ struct X11Display::Impl {
     }
 };
 
-std::unique_ptr<X11Display> X11Display::open(const char* name, std::string* why) {
+std::unique_ptr<X11Display> X11Display::open(const char* name, std::string* why, bool* reached) {
     auto impl = std::make_unique<Impl>();
     impl->x = Connection::open(name, why);
+    if (reached) *reached = impl->x != nullptr;
     if (!impl->x) return nullptr;
     Connection& x = *impl->x;
+    if (!x.window_visual()) {
+        // Drawing in a palette the program does not manage would show every colour wrong.
+        if (why) {
+            const char* shown = name ? name : std::getenv("DISPLAY");
+            *why = std::string("the X display ") + (shown ? shown : "") + " has no TrueColor or DirectColor visual of 15 bits or more (its screen has depth " +
+                   std::to_string(x.screen()->root_depth) + ")";
+        }
+        return nullptr;
+    }
     impl->ppi = x.pixels_per_inch();
     impl->tooltip = std::make_unique<Tooltip>(x);
     impl->windows = std::make_unique<TopWindows>(x);

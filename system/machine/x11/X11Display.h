@@ -14,8 +14,9 @@ namespace x11 {
 
 class X11Display : public machine::Display, public machine::WaitSource {
 public:
-    // Null when no display can be reached (name null: $DISPLAY); why then says why.
-    static std::unique_ptr<X11Display> open(const char* name, std::string* why);
+    // Null when no display can be reached (name null: $DISPLAY), or when the one reached has no
+    // visual whose colours the driver can draw (reached then says so); why then says why.
+    static std::unique_ptr<X11Display> open(const char* name, std::string* why, bool* reached = nullptr);
     ~X11Display() override;
 
     void window_created(machine::WindowId id, const machine::WindowState& state) override;

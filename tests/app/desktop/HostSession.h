@@ -22,6 +22,7 @@ protected:
     explicit HostSession(bool exact_disk = true) : ProgramDesktop(exact_disk) {}
 
     void SetUp() override {
+        screen_ = GetParam().screen;
         ProgramDesktop::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!have_tool(GetParam().tool)) GTEST_SKIP() << GetParam().tool << " is not installed";

@@ -29,6 +29,7 @@ struct HostSpec {
     std::string tool;
     std::vector<std::string> args;  // "{rc}" stands for the tint2rc below, written by the test
     int depth = 24;                 // of the icon window: 32 where the host asks for a visual with alpha
+    std::string screen = "1024x768x24";  // Xvfb's screen: the size the checks below assume, and a depth
 };
 
 inline std::ostream& operator<<(std::ostream& os, const HostSpec& h) { return os << h.name; }
@@ -62,7 +63,7 @@ protected:
         scratch_ = fresh_scratch("desktop");
         disk_ = std::make_unique<SwapDisk>(scratch_, exact_disk_);
         if (!disk_->ready()) GTEST_SKIP() << "mounting a tmpfs needs root";
-        server_ = std::make_unique<XServer>();
+        server_ = std::make_unique<XServer>(screen_);
         ASSERT_TRUE(server_->ok()) << "Xvfb did not start";
         look_ = std::make_unique<Look>(server_->name());
         // The hosts, started as children, find the server here.
@@ -161,13 +162,25 @@ protected:
             // Over a visual without alpha the host's one background shows where the picture is clear.
             std::uint32_t background = tray_background(got, want);
             int bad = 0;
-            for (std::size_t i = 0; i < got.size(); ++i) bad += !tray_pixel_matches(got[i], want[i], g->depth == 32, background);
+            // On a screen of 24 or 32 bits the pixels compare as the rule has them; on others, each
+            // opaque pixel against the rule's colour in the screen's own format, the clear parts as
+            // one even background, and the smoothed edges (rounded to the screen's steps) are left out.
+            const bool direct = g->depth == 24 || g->depth == 32;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                if (direct) {
+                    bad += !tray_pixel_matches(got[i], want[i], g->depth == 32, background);
+                } else if ((want[i] >> 24) == 0xFF) {
+                    bad += got[i] != look_->in_format(want[i], g->depth);
+                } else if ((want[i] >> 24) == 0) {
+                    bad += (got[i] & 0xFFFFFF) != background;
+                }
+            }
             return bad;
         };
         // The picture follows the tip by one check: give it a few.
         poll_until([&] { return wrong() == 0; }, 4000);
         EXPECT_EQ(wrong(), 0) << "the icon (" << g->width << "x" << g->height << ", depth " << g->depth
-                              << ") does not show ICON_" << n << "\n" << ascii(got, g->width, g->height);
+                              << ") does not show ICON_" << n << "\n" << ascii(got, g->width, g->height, g->depth);
     }
 
     // Rests the pointer on the icon until its tip is up, and checks the tip's text.
@@ -217,13 +230,18 @@ protected:
         std::vector<int> starts;
         auto read = [&] {
             px = look_->pixels(w, g->width, g->height, g->depth);
-            starts = navy_runs(px, g->width, 50 + 10, 25, 25 + 230);
+            starts = navy_runs(px, g->width, 50 + 10, 25, 25 + 230, look_->in_format(0xFF000080, g->depth));
             return int(starts.size()) == lit;
         };
         poll_until(read, 3000);
         std::vector<int> want;
         for (int i = 0; i < lit; ++i) want.push_back(25 + 4 + 8 * i);
         EXPECT_EQ(starts, want) << "the meter's lit segments (left edges) differ";
+        // The face of the form beside the button, in the button-face grey of the standard colours.
+        if (px.size() == std::size_t(g->width) * std::size_t(g->height)) {
+            EXPECT_EQ(px[std::size_t(150 * g->width + 10)], look_->in_format(0xFFC0C0C0, g->depth))
+                << "the form's face is not the dialog grey";
+        }
         return w;
     }
     xcb_window_t info_window() {
@@ -283,6 +301,7 @@ protected:
     Process host_;
     Brindlow program_;
     fs::path scratch_;
+    std::string screen_ = "1024x768x24";  // the server's screen, chosen before SetUp
 
     void set_root_string(const std::string& property, xcb_atom_t type, const std::string& value) {
         xcb_atom_t p = property == "RESOURCE_MANAGER" ? xcb_atom_t(XCB_ATOM_RESOURCE_MANAGER) : look_->atom(property);
@@ -321,23 +340,25 @@ private:
         return 0;
     }
     // Left edges of the runs of navy (0, 0, 128) in one row between x0 and x1.
-    static std::vector<int> navy_runs(const std::vector<std::uint32_t>& px, int w, int y, int x0, int x1) {
+    static std::vector<int> navy_runs(const std::vector<std::uint32_t>& px, int w, int y, int x0, int x1,
+                                      std::uint32_t navy_pixel) {
         std::vector<int> out;
         if (px.size() < std::size_t(w) * std::size_t(y + 1)) return out;
         bool in = false;
         for (int x = x0; x < x1; ++x) {
-            bool navy = (px[std::size_t(y * w + x)] & 0xFFFFFF) == 0x000080;
+            bool navy = px[std::size_t(y * w + x)] == navy_pixel;
             if (navy && !in) out.push_back(x);
             in = navy;
         }
         return out;
     }
-    static std::string ascii(const std::vector<std::uint32_t>& px, int w, int h) {
+    std::string ascii(const std::vector<std::uint32_t>& px, int w, int h, int depth) const {
         std::string out;
+        std::uint32_t red = look_->in_format(0xFFFF0000, depth) & 0xFFFFFF, green = look_->in_format(0xFF00FF00, depth) & 0xFFFFFF;
         for (int y = 0; y < h && px.size() >= std::size_t(w * h); ++y) {
             for (int x = 0; x < w; ++x) {
                 std::uint32_t p = px[std::size_t(y * w + x)] & 0xFFFFFF;
-                out += p == 0xFF0000 ? 'R' : p == 0x00FF00 ? 'G' : '.';
+                out += p == red ? 'R' : p == green ? 'G' : '.';
             }
             out += '\n';
         }

@@ -95,16 +95,23 @@ private:
     pid_t pid_ = -1;
 };
 
-// Xvfb on a display number it chooses itself.
+// Xvfb on a display number it chooses itself; screen is Xvfb's WIDTHxHEIGHTxDEPTH, optionally
+// followed by more of its options ("1024x768x24 -cc 5": a DirectColor root).
 class XServer {
 public:
-    XServer() {
+    explicit XServer(const std::string& screen = "1024x768x24") {
         if (!have_tool("Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
-        process_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                        "tcp", "-noreset"},
-                       fds[1]);
+        std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0"};
+        for (std::size_t at = 0; at < screen.size();) {
+            std::size_t end = screen.find(' ', at);
+            if (end == std::string::npos) end = screen.size();
+            if (end > at) argv.push_back(screen.substr(at, end - at));
+            at = end + 1;
+        }
+        for (const char* a : {"-nolisten", "tcp", "-noreset"}) argv.push_back(a);
+        process_.start(argv, fds[1]);
         close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
@@ -188,20 +195,56 @@ public:
         if (t) out.root_x = t->dst_x, out.root_y = t->dst_y;
         return out;
     }
-    // The window's pixels as 0xAARRGGBB (alpha 0xFF for a window without it); empty on failure.
+    // The window's pixel values as the server holds them, in the format of its depth (for 24
+    // and 32 bits 0xAARRGGBB), alpha 0xFF added where the depth leaves the top byte free;
+    // empty on failure.
     std::vector<std::uint32_t> pixels(xcb_window_t w, int width, int height, int depth) const {
         auto r = own(xcb_get_image_reply(
             c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(width), std::uint16_t(height), ~0u),
             nullptr));
         if (!r) return {};
-        std::size_t n = std::size_t(width) * std::size_t(height);
-        if (std::size_t(xcb_get_image_data_length(r.get())) < n * 4) return {};
-        std::vector<std::uint32_t> out(n);
-        std::memcpy(out.data(), xcb_get_image_data(r.get()), n * 4);
-        if (depth != 32)
-            for (auto& p : out) p = 0xFF000000u | (p & 0x00FFFFFF);
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        int bits = 0, pad = 32;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == depth) bits = f.data->bits_per_pixel, pad = f.data->scanline_pad;
+        if (bits != 16 && bits != 24 && bits != 32) return {};
+        std::size_t bytes = std::size_t(bits / 8);
+        std::size_t row = (std::size_t(width) * std::size_t(bits) + std::size_t(pad) - 1) / std::size_t(pad) * std::size_t(pad) / 8;
+        if (std::size_t(xcb_get_image_data_length(r.get())) < row * std::size_t(height)) return {};
+        const std::uint8_t* data = xcb_get_image_data(r.get());
+        bool msb = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+        std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = data + row * std::size_t(y) + bytes * std::size_t(x);
+                std::uint32_t v = 0;
+                for (std::size_t k = 0; k < bytes; ++k) v |= std::uint32_t(p[k]) << (8 * (msb ? bytes - 1 - k : k));
+                out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = with_alpha(v, depth);
+            }
         return out;
     }
+    // 0xAARRGGBB as pixels() reads it back from a window of that depth: each colour's top bits
+    // where the depth's TrueColor visual puts that colour (wider than 8 bits, the 8 repeated
+    // from the top, so white is all ones).
+    std::uint32_t in_format(std::uint32_t argb, int depth) const {
+        if (depth == 32) return argb;
+        for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem; xcb_depth_next(&d)) {
+            if (d.data->depth != depth) continue;
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+                std::uint32_t out = 0;
+                const std::uint32_t masks[] = {v.data->red_mask, v.data->green_mask, v.data->blue_mask};
+                for (int k = 0; k < 3; ++k) {
+                    std::uint32_t value = (argb >> (16 - 8 * k)) & 0xFF;
+                    int shift = __builtin_ctz(masks[k]), width = __builtin_popcount(masks[k]);
+                    out |= (width <= 8 ? value >> (8 - width) : value << (width - 8) | value >> (16 - width)) << shift;
+                }
+                return with_alpha(out, depth);
+            }
+        }
+        return with_alpha(argb, depth);
+    }
+    int root_depth() const { return screen_->root_depth; }
     std::vector<std::uint32_t> cardinals(xcb_window_t w, const std::string& property) const {
         auto r = own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr));
         if (!r || r->format != 32) return {};
@@ -216,6 +259,12 @@ public:
     }
 
 private:
+    static std::uint32_t with_alpha(std::uint32_t v, int depth) {
+        if (depth == 32) return v;
+        if (depth > 24) return v & ((1u << depth) - 1);
+        return 0xFF000000u | (v & 0x00FFFFFF);
+    }
+
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
 };
