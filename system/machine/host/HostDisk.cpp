@@ -88,8 +88,13 @@ RealFolder real_folder(const std::string& path) {
     return {resolved, ""};
 }
 
-std::string join(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+std::string join(const std::string& folder, std::string_view name) {
+    std::string out;
+    out.reserve(folder.size() + 1 + name.size());
+    if (folder != "/") out += folder;
+    out += '/';
+    out += name;
+    return out;
 }
 
 std::string folded(std::string_view oem) {
@@ -127,7 +132,7 @@ void dos_stamp(std::time_t when, machine::DirEntry& e) {
 
 // The entry of a host name as DOS shows it; nothing when it cannot be shown or its target is
 // gone (a dangling link).
-std::optional<machine::DirEntry> entry_of(const std::string& folder, const std::string& name,
+std::optional<machine::DirEntry> entry_of(const std::string& folder, std::string_view name,
                                           const struct stat* known = nullptr) {
     auto oem = utf8_to_oem(name);
     if (!oem || oem->size() > dos_name_max) return std::nullopt;
@@ -277,26 +282,25 @@ std::string HostDisk::folder_of(char letter) const {
     return it == drives_.end() ? "" : it->second;
 }
 
-const HostDisk::Listing* HostDisk::listing_of(const Found& folder, bool folder_stat_known) {
+const HostDisk::Listing* HostDisk::listing_of(const Found& folder, bool folder_stat_known, Listing* kept) {
     struct stat st = folder.st;
     if (!folder_stat_known && stat(folder.path.c_str(), &st) != 0) {
         BRINDLOW_TRACE(disk, "folder %s: %s", folder.path.c_str(), error_words(errno).c_str());
         return nullptr;
     }
     FolderKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    auto it = listings_.find(folder.path);
-    if (it != listings_.end() && it->second.trusted && it->second.key == key) {
-        BRINDLOW_TRACE(disk, "listing of %s reused (%zu names)", folder.path.c_str(), it->second.names.size());
-        return &it->second;
+    if (kept && kept->trusted && kept->key == key) {
+        BRINDLOW_TRACE(disk, "listing of %s reused (%zu names)", folder.path.c_str(), kept->names.size());
+        return kept;
     }
-    if (it == listings_.end() && listings_.size() >= listings_kept) listings_.clear();
+    if (!kept && listings_.size() >= listings_kept) listings_.clear();
 
     struct timespec started {};
     clock_gettime(CLOCK_REALTIME, &started);
     DIR* dir = opendir(folder.path.c_str());
     if (!dir) {
         BRINDLOW_TRACE(disk, "folder %s cannot be listed: %s", folder.path.c_str(), error_words(errno).c_str());
-        if (it != listings_.end()) listings_.erase(it);
+        if (kept) listings_.erase(folder.path);
         return nullptr;
     }
     Listing& l = listings_[folder.path];
@@ -332,12 +336,13 @@ std::optional<HostDisk::Found> HostDisk::host_name_in(const Found& folder, bool 
                                                       const std::string& component) {
     std::string exact = oem_to_utf8(component);
     Found out;
-    bool listed = listings_.count(folder.path) != 0;
+    auto cached = listings_.find(folder.path);
+    bool listed = cached != listings_.end();
     if (!listed) {
         out.path = join(folder.path, exact);
         if (stat(out.path.c_str(), &out.st) == 0) return out;
     }
-    const Listing* l = listing_of(folder, folder_stat_known);
+    const Listing* l = listing_of(folder, folder_stat_known, listed ? &cached->second : nullptr);
     if (!l) return std::nullopt;
     auto try_name = [&](const std::string& name) {
         out.path = join(folder.path, name);
@@ -412,7 +417,6 @@ std::optional<std::int64_t> HostDisk::swap_free() {
 }
 
 machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mask) {
-    const std::string shown(path);
     auto split = machine::split_dos_path(path, current_drive());
     if (!split || split->components.empty()) return {machine::DosError::path_not_found, {}};
     const std::string& pattern = split->components.back();
@@ -430,34 +434,42 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
     // A name spelled as the host spells it, all the way, is found in one stat: the walk below
     // would take that exact spelling at every step. Only a folder that once needed another
     // spelling, or a listing, takes the walk from then on.
-    std::string dos_folder(1, split->drive);
-    for (std::size_t i = 0; i + 1 < split->components.size(); ++i) dos_folder += "\\" + folded(split->components[i]);
+    auto dos_folder = [&] {
+        std::string key(1, split->drive);
+        for (std::size_t i = 0; i + 1 < split->components.size(); ++i) {
+            key += '\\';
+            key += folded(split->components[i]);
+        }
+        return key;
+    };
     std::string root = folder_of(split->drive);
-    if (!root.empty() && !wildcards && !swap_here && !walked_.count(dos_folder)) {
+    if (!root.empty() && !wildcards && !swap_here && (walked_.empty() || !walked_.count(dos_folder()))) {
         std::string parent = root;
         for (std::size_t i = 0; i + 1 < split->components.size(); ++i) parent = join(parent, oem_to_utf8(split->components[i]));
         const std::string name = oem_to_utf8(pattern);
+        const std::string whole = join(parent, name);
         struct stat st {};
-        if (stat(join(parent, name).c_str(), &st) == 0) {
+        if (stat(whole.c_str(), &st) == 0) {
             auto e = entry_of(parent, name, &st);
-            BRINDLOW_TRACE(disk, "find %s: %s", shown.c_str(), join(parent, name).c_str());
+            BRINDLOW_TRACE(disk, "find %.*s: %s", int(path.size()), path.data(), whole.c_str());
             if (e && machine::attributes_admitted(e->attr, mask)) return {machine::DosError::none, *e};
             return {machine::DosError::no_more_files, {}};
         }
-        BRINDLOW_TRACE(disk, "find %s: %s %s; looking for another spelling", shown.c_str(),
-                       join(parent, name).c_str(), error_words(errno).c_str());
+        BRINDLOW_TRACE(disk, "find %.*s: %s %s; looking for another spelling", int(path.size()), path.data(),
+                       whole.c_str(), error_words(errno).c_str());
         if (walked_.size() >= listings_kept) walked_.clear();
-        walked_.insert(dos_folder);
+        walked_.insert(dos_folder());
     }
     auto folder = host_folder_of(*split, split->components.size() - 1);
     if (!folder) {
-        BRINDLOW_TRACE(disk, "find %s: no such folder", shown.c_str());
+        BRINDLOW_TRACE(disk, "find %.*s: no such folder", int(path.size()), path.data());
         return {machine::DosError::path_not_found, {}};
     }
 
     std::optional<machine::DirEntry> found;
     if (wildcards) {
-        if (const Listing* l = listing_of(*folder, true)) {
+        auto kept = listings_.find(folder->path);
+        if (const Listing* l = listing_of(*folder, true, kept == listings_.end() ? nullptr : &kept->second)) {
             for (const std::string& name : l->names) {
                 auto oem = utf8_to_oem(name);
                 if (!oem || !machine::dos_name_matches(pattern, *oem)) continue;
@@ -471,10 +483,10 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
         }
     } else if (auto name = host_name_in(*folder, true, pattern)) {
         std::string_view base = std::string_view(name->path).substr(name->path.rfind('/') + 1);
-        auto e = entry_of(folder->path, std::string(base), &name->st);
+        auto e = entry_of(folder->path, base, &name->st);
         if (e && machine::attributes_admitted(e->attr, mask)) found = e;
     }
-    BRINDLOW_TRACE(disk, "find %s in %s: %s", shown.c_str(), folder->path.c_str(),
+    BRINDLOW_TRACE(disk, "find %.*s in %s: %s", int(path.size()), path.data(), folder->path.c_str(),
                    found ? found->name.c_str() : "nothing");
     if (!found) return {machine::DosError::no_more_files, {}};
     return {machine::DosError::none, *found};

@@ -86,7 +86,8 @@ private:
     void place_windows_directory(const std::string& folder);
     std::optional<Found> host_folder_of(const machine::DosPath& path, std::size_t depth);
     std::optional<Found> host_name_in(const Found& folder, bool folder_stat_known, const std::string& component);
-    const Listing* listing_of(const Found& folder, bool folder_stat_known);
+    // The folder's listing, read again unless kept (the one held for it, if any) still stands.
+    const Listing* listing_of(const Found& folder, bool folder_stat_known, Listing* kept);
 
     bool in_windows_directory(const machine::DosPath& path) const;
     std::optional<machine::DirEntry> swap_in_use_entry();
