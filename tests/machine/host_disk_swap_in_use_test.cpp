@@ -188,6 +188,22 @@ TEST_F(SwapInUse, AMeminfoThatCannotBeReadIsAMissingSwapFileSaidOnce) {
     }
 }
 
+// The program weighs the swap file against drive C:; a Windows directory that had to be given a
+// letter of its own shows the swap still free on that letter, which the user is told.
+TEST_F(SwapInUse, AWindowsDirectoryOffDriveCIsPointedOut) {
+    write_meminfo(4096, 1024);
+    fs::path far = root / std::string(80, 'w');
+    fs::create_directories(far);
+    host::HostDisk disk({.drives = {{'C', root.string()}},
+                         .windows_folder = far.string(),
+                         .swap = host::SwapSource::in_use,
+                         .meminfo = meminfo.string()});
+    EXPECT_EQ(disk.windows_directory(), "Z:\\");
+    EXPECT_NE(disk.problem().find("the free space of C:"), std::string::npos) << disk.problem();
+    EXPECT_EQ(disk.free_space('Z'), 1024 * KiB);
+    EXPECT_NE(disk.free_space('C'), 1024 * KiB);
+}
+
 TEST(Meminfo, WhyAReadingFailedIsSaidInPlainWords) {
     EXPECT_EQ(host::read_meminfo_swap("/nonexistent/meminfo").why, "does not exist");
     EXPECT_EQ(host::read_meminfo_swap("/etc/hostname/meminfo").why, "not a folder");
