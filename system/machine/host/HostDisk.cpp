@@ -290,7 +290,7 @@ const HostDisk::Listing* HostDisk::listing_of(const Found& folder, bool folder_s
     }
     FolderKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
     if (kept && kept->trusted && kept->key == key) {
-        BRINDLOW_TRACE(disk, "listing of %s reused (%zu names)", folder.path.c_str(), kept->names.size());
+        BRINDLOW_TRACE(disk, "listing of %s reused (%zu names)", folder.path.c_str(), kept->size());
         return kept;
     }
     if (!kept && listings_.size() >= listings_kept) listings_.clear();
@@ -303,29 +303,33 @@ const HostDisk::Listing* HostDisk::listing_of(const Found& folder, bool folder_s
         if (kept) listings_.erase(folder.path);
         return nullptr;
     }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir)) {
+        std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
     Listing& l = listings_[folder.path];
     l = Listing{};
     l.key = key;
     l.trusted = nanoseconds(st.st_mtim) + settled_ns < nanoseconds(started);
-    while (dirent* e = readdir(dir)) {
-        std::string_view n = e->d_name;
-        if (n != "." && n != "..") l.names.emplace_back(n);
+    l.name_end.reserve(names.size());
+    l.fold_end.reserve(names.size());
+    l.spelled.reserve(names.size());
+    for (const std::string& n : names) {
+        l.names += n;
+        l.name_end.push_back(std::uint32_t(l.names.size()));
+        auto oem = utf8_to_oem(n);
+        if (oem) l.folds += folded(*oem);
+        l.fold_end.push_back(std::uint32_t(l.folds.size()));
+        l.spelled.push_back(oem.has_value());
+        if (oem) l.by_fold.push_back(std::uint32_t(l.spelled.size() - 1));
     }
-    closedir(dir);
-    std::sort(l.names.begin(), l.names.end());
-    constexpr std::uint32_t none = ~std::uint32_t(0);
-    l.next_of_fold.assign(l.names.size(), none);
-    // Walked from the back, each name goes in front of the later ones of its spelling.
-    for (std::size_t i = l.names.size(); i-- > 0;) {
-        auto oem = utf8_to_oem(l.names[i]);
-        if (!oem) continue;
-        auto [slot, fresh] = l.first_of_fold.try_emplace(folded(*oem), std::uint32_t(i));
-        if (!fresh) {
-            l.next_of_fold[i] = slot->second;
-            slot->second = std::uint32_t(i);
-        }
-    }
-    BRINDLOW_TRACE(disk, "folder %s listed: %zu names%s", folder.path.c_str(), l.names.size(),
+    std::vector<std::string>().swap(names);
+    std::stable_sort(l.by_fold.begin(), l.by_fold.end(),
+                     [&l](std::uint32_t a, std::uint32_t b) { return l.fold(a) < l.fold(b); });
+    BRINDLOW_TRACE(disk, "folder %s listed: %zu names%s", folder.path.c_str(), l.size(),
                    l.trusted ? "" : "; it changed lately, so it is listed again at the next lookup");
     return &l;
 }
@@ -344,15 +348,28 @@ std::optional<HostDisk::Found> HostDisk::host_name_in(const Found& folder, bool 
     }
     const Listing* l = listing_of(folder, folder_stat_known, listed ? &cached->second : nullptr);
     if (!l) return std::nullopt;
-    auto try_name = [&](const std::string& name) {
+    auto try_name = [&](std::string_view name) {
         out.path = join(folder.path, name);
         return stat(out.path.c_str(), &out.st) == 0;
     };
-    if (listed && std::binary_search(l->names.begin(), l->names.end(), exact) && try_name(exact)) return out;
-    auto first = l->first_of_fold.find(folded(component));
-    if (first == l->first_of_fold.end()) return std::nullopt;
-    for (std::uint32_t i = first->second; i < l->names.size(); i = l->next_of_fold[i])
-        if (l->names[i] != exact && try_name(l->names[i])) return out;
+    if (listed) {
+        std::size_t lo = 0, hi = l->size();
+        while (lo < hi) {
+            std::size_t mid = lo + (hi - lo) / 2;
+            if (l->name(mid) < exact)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < l->size() && l->name(lo) == exact && try_name(exact)) return out;
+    }
+    const std::string key = folded(component);
+    auto fold_less = [&](std::uint32_t i, const std::string& k) { return l->fold(i) < k; };
+    for (auto it = std::lower_bound(l->by_fold.begin(), l->by_fold.end(), key, fold_less);
+         it != l->by_fold.end() && l->fold(*it) == key; ++it) {
+        std::string_view name = l->name(*it);
+        if (name != exact && try_name(name)) return out;
+    }
     return std::nullopt;
 }
 
@@ -470,11 +487,11 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
     if (wildcards) {
         auto kept = listings_.find(folder->path);
         if (const Listing* l = listing_of(*folder, true, kept == listings_.end() ? nullptr : &kept->second)) {
-            for (const std::string& name : l->names) {
-                auto oem = utf8_to_oem(name);
-                if (!oem || !machine::dos_name_matches(pattern, *oem)) continue;
-                if (swap_here && machine::same_dos_name(*oem, swap_file_name)) continue;
-                auto e = entry_of(folder->path, name);
+            for (std::size_t i = 0; i < l->size(); ++i) {
+                // Matching folds case, so the folded spelling serves.
+                if (!l->spelled[i] || !machine::dos_name_matches(pattern, l->fold(i))) continue;
+                if (swap_here && l->fold(i) == swap_file_name) continue;
+                auto e = entry_of(folder->path, l->name(i));
                 if (e && machine::attributes_admitted(e->attr, mask)) {
                     found = e;
                     break;

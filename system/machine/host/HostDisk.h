@@ -68,14 +68,24 @@ private:
         struct timespec ctime {};
         bool operator==(const FolderKey& o) const;
     };
+    // Names packed end to end, so a folder of 200,000 names costs a few megabytes.
     struct Listing {
         FolderKey key;
-        bool trusted = false;            // kept for later checks
-        std::vector<std::string> names;  // host names in byte order
-        // The first name (in byte order) of each DOS spelling folded to upper case, and the next
-        // name of the same folded spelling after each.
-        std::unordered_map<std::string, std::uint32_t> first_of_fold;
-        std::vector<std::uint32_t> next_of_fold;
+        bool trusted = false;  // kept for later checks
+        std::string names;     // host names in byte order
+        std::vector<std::uint32_t> name_end;
+        std::string folds;  // each name's DOS spelling folded to upper case; empty where DOS has none
+        std::vector<std::uint32_t> fold_end;
+        std::vector<bool> spelled;         // whether DOS can spell the name
+        std::vector<std::uint32_t> by_fold;  // the spelled names by folded spelling, then byte order
+
+        std::size_t size() const { return name_end.size(); }
+        std::string_view name(std::size_t i) const { return piece(names, name_end, i); }
+        std::string_view fold(std::size_t i) const { return piece(folds, fold_end, i); }
+        static std::string_view piece(const std::string& all, const std::vector<std::uint32_t>& end, std::size_t i) {
+            std::uint32_t from = i == 0 ? 0 : end[i - 1];
+            return std::string_view(all).substr(from, end[i] - from);
+        }
     };
     struct Found {
         std::string path;
