@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "system/machine/Trace.h"
@@ -329,6 +330,17 @@ const HostDisk::Listing* HostDisk::listing_of(const Found& folder, bool folder_s
     std::vector<std::string>().swap(names);
     std::stable_sort(l.by_fold.begin(), l.by_fold.end(),
                      [&l](std::uint32_t a, std::uint32_t b) { return l.fold(a) < l.fold(b); });
+    // A table at most half full, so a lookup touches a slot or two however many names there are.
+    std::size_t slots = 16;
+    while (slots < 2 * l.by_fold.size()) slots *= 2;
+    l.fold_table.assign(slots, 0);
+    for (std::size_t pos = 0; pos < l.by_fold.size(); ++pos) {
+        std::string_view f = l.fold(l.by_fold[pos]);
+        if (pos > 0 && l.fold(l.by_fold[pos - 1]) == f) continue;
+        std::size_t h = std::hash<std::string_view>{}(f) & (slots - 1);
+        while (l.fold_table[h] != 0) h = (h + 1) & (slots - 1);
+        l.fold_table[h] = std::uint32_t(pos + 1);
+    }
     BRINDLOW_TRACE(disk, "folder %s listed: %zu names%s", folder.path.c_str(), l.size(),
                    l.trusted ? "" : "; it changed lately, so it is listed again at the next lookup");
     return &l;
@@ -352,25 +364,31 @@ std::optional<HostDisk::Found> HostDisk::host_name_in(const Found& folder, bool 
         out.path = join(folder.path, name);
         return stat(out.path.c_str(), &out.st) == 0;
     };
-    if (listed) {
-        std::size_t lo = 0, hi = l->size();
-        while (lo < hi) {
-            std::size_t mid = lo + (hi - lo) / 2;
-            if (l->name(mid) < exact)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < l->size() && l->name(lo) == exact && try_name(exact)) return out;
-    }
+    // The names DOS folds to the same lie together in byte order, the exact spelling among them.
     const std::string key = folded(component);
-    auto fold_less = [&](std::uint32_t i, const std::string& k) { return l->fold(i) < k; };
-    for (auto it = std::lower_bound(l->by_fold.begin(), l->by_fold.end(), key, fold_less);
-         it != l->by_fold.end() && l->fold(*it) == key; ++it) {
-        std::string_view name = l->name(*it);
+    const std::size_t first = l->first_of_fold(key);
+    auto same_fold = [&](std::size_t pos) { return pos < l->by_fold.size() && l->fold(l->by_fold[pos]) == key; };
+    if (listed) {
+        for (std::size_t pos = first; same_fold(pos); ++pos) {
+            if (l->name(l->by_fold[pos]) != exact) continue;
+            if (try_name(exact)) return out;
+            break;
+        }
+    }
+    for (std::size_t pos = first; same_fold(pos); ++pos) {
+        std::string_view name = l->name(l->by_fold[pos]);
         if (name != exact && try_name(name)) return out;
     }
     return std::nullopt;
+}
+
+std::size_t HostDisk::Listing::first_of_fold(std::string_view key) const {
+    const std::size_t mask = fold_table.size() - 1;
+    for (std::size_t h = std::hash<std::string_view>{}(key) & mask;; h = (h + 1) & mask) {
+        std::uint32_t at = fold_table[h];
+        if (at == 0) return by_fold.size();
+        if (fold(by_fold[at - 1]) == key) return at - 1;
+    }
 }
 
 std::optional<HostDisk::Found> HostDisk::host_folder_of(const machine::DosPath& path, std::size_t depth) {

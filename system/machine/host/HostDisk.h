@@ -78,10 +78,14 @@ private:
         std::vector<std::uint32_t> fold_end;
         std::vector<bool> spelled;         // whether DOS can spell the name
         std::vector<std::uint32_t> by_fold;  // the spelled names by folded spelling, then byte order
+        // Open addressing on the folded spelling: 1 + where its names begin in by_fold, 0 free.
+        std::vector<std::uint32_t> fold_table;
 
         std::size_t size() const { return name_end.size(); }
         std::string_view name(std::size_t i) const { return piece(names, name_end, i); }
         std::string_view fold(std::size_t i) const { return piece(folds, fold_end, i); }
+        // Where the names of a folded spelling begin in by_fold; by_fold.size() when none.
+        std::size_t first_of_fold(std::string_view key) const;
         static std::string_view piece(const std::string& all, const std::vector<std::uint32_t>& end, std::size_t i) {
             std::uint32_t from = i == 0 ? 0 : end[i - 1];
             return std::string_view(all).substr(from, end[i] - from);
