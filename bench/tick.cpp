@@ -1,5 +1,6 @@
 // The monitoring tick and its parts on the headless machine, beside the host's stat and statvfs that a tick cannot do without.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -7,8 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/Program.h"
@@ -188,15 +192,19 @@ void BM_LoopSecondInfoHidden(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopSecondInfoHidden);
 
-// The tick with the real host disk behind DosFindFirst and DosDiskFree.
-void BM_TickHostDisk(benchmark::State& state) {
-    HostFolder folder;
+// The tick with the real host disk behind DosFindFirst and DosDiskFree; or only its check,
+// MeasureSwap: the search for the swap file and the free space, without the texts and the tray.
+void tick_on_host(benchmark::State& state, const std::string& root, const std::string& windows,
+                  bool check_only = false) {
     headless::HeadlessMachine m;
-    host::HostDisk disk(host::HostDiskSetup{{{'C', folder.root()}}, folder.windows()});
+    host::HostDisk disk(host::HostDiskSetup{.drives = {{'C', root}}, .windows_folder = windows});
     machine::Machine on_host{&disk, &m.clock(), &m.display(), &m.tray()};
     machine::install(&on_host);
     ProgramRun run(m, state);
-    run.body = [] { Form1->Timer1Timer(nullptr); };
+    if (check_only)
+        run.body = [] { Form1->MeasureSwap(); };
+    else
+        run.body = [] { Form1->Timer1Timer(nullptr); };
     run.forget = [&] {
         m.tray().clear_tray_records();
         m.display().clear_events();
@@ -204,7 +212,73 @@ void BM_TickHostDisk(benchmark::State& state) {
     run.run();
     machine::install(nullptr);
 }
+
+void BM_TickHostDisk(benchmark::State& state) {
+    HostFolder folder;
+    tick_on_host(state, folder.root(), folder.windows());
+}
 BENCHMARK(BM_TickHostDisk);
+
+// The Windows directory crowded with empty files, and the swap file spelled as the program asks
+// for it, in another case, or missing; made once for each size, since making 200,000 files takes
+// longer than the benchmark.
+enum class Spelling { lower, upper, missing };
+
+class CrowdedFolder {
+public:
+    static CrowdedFolder& of(std::int64_t entries) {
+        static std::map<std::int64_t, std::unique_ptr<CrowdedFolder>> made;
+        auto& f = made[entries];
+        if (!f) f.reset(new CrowdedFolder(entries));
+        return *f;
+    }
+    ~CrowdedFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_.root(), ignored);
+    }
+
+    void spell(Spelling s) {
+        const std::string lower = folder_.swap_file(), upper = folder_.windows() + "/WIN386.SWP";
+        const std::string& now = spelling_ == Spelling::lower ? lower : upper;
+        const std::string& next = s == Spelling::lower ? lower : upper;
+        if (spelling_ == Spelling::missing && s != Spelling::missing) {
+            std::FILE* f = std::fopen(next.c_str(), "wb");
+            if (f) std::fclose(f);
+        } else if (s == Spelling::missing) {
+            std::remove(now.c_str());
+        } else if (now != next) {
+            std::rename(now.c_str(), next.c_str());
+        }
+        spelling_ = s;
+        // A folder that has not changed for a while, as a Windows directory mostly is.
+        struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, folder_.windows().c_str(), times, 0);
+    }
+    const HostFolder& folder() const { return folder_; }
+
+private:
+    explicit CrowdedFolder(std::int64_t entries) {
+        for (std::int64_t i = 1; i < entries; ++i) {
+            std::string name = folder_.windows() + "/entry" + std::to_string(i) + ".dat";
+            int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd >= 0) close(fd);
+        }
+    }
+    HostFolder folder_;
+    Spelling spelling_ = Spelling::lower;
+};
+
+void check_in_crowded_folder(benchmark::State& state, Spelling spelling) {
+    CrowdedFolder& crowded = CrowdedFolder::of(state.range(0));
+    crowded.spell(spelling);
+    tick_on_host(state, crowded.folder().root(), crowded.folder().windows(), true);
+}
+void BM_CheckHostDiskCrowdedLowerCase(benchmark::State& state) { check_in_crowded_folder(state, Spelling::lower); }
+void BM_CheckHostDiskCrowdedUpperCase(benchmark::State& state) { check_in_crowded_folder(state, Spelling::upper); }
+void BM_CheckHostDiskCrowdedMissing(benchmark::State& state) { check_in_crowded_folder(state, Spelling::missing); }
+BENCHMARK(BM_CheckHostDiskCrowdedLowerCase)->Arg(10)->Arg(10000)->Arg(200000);
+BENCHMARK(BM_CheckHostDiskCrowdedUpperCase)->Arg(10)->Arg(10000)->Arg(200000);
+BENCHMARK(BM_CheckHostDiskCrowdedMissing)->Arg(10)->Arg(10000)->Arg(200000);
 
 // ---- the parts -----------------------------------------------------------------------------------
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -77,19 +79,36 @@ std::vector<std::string> tray_lines(const std::string& out) {
 
 constexpr int interrupted = 124;  // timeout's status for a program it had to stop
 
-TEST_F(BrindlowHost, ShowsTheFiguresOfASwapFileOnATmpfsInTheConsoleTray) {
+// A tmpfs of 32 MiB under the scratch folder with a swap file of 1 MiB in windows (a path inside
+// it), which leaves exactly 31 MiB free: the figures 1.0 MB (3 %). Nothing when mounting fails.
+std::optional<fs::path> tmpfs_with_swap_file(const fs::path& scratch, const fs::path& windows, bool& mounted) {
     fs::path disk = scratch / "disk";
     fs::create_directories(disk);
     std::string mount = "mount -t tmpfs -o size=32M tmpfs '" + disk.string() + "' 2>/dev/null";
-    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    if (std::system(mount.c_str()) != 0) return std::nullopt;
     mounted = true;
-    // Folders take no space on a tmpfs; the 1 MiB file leaves exactly 31 MiB.
-    fs::create_directories(disk / "WINDOWS");
-    std::ofstream(disk / "WINDOWS" / "win386.swp", std::ios::binary) << std::string(1024 * 1024, 's');
-    ASSERT_EQ(fs::space(disk).available, 31u * 1024 * 1024);
+    // Folders take no space on a tmpfs.
+    fs::create_directories(disk / windows);
+    std::ofstream(disk / windows / "win386.swp", std::ios::binary) << std::string(1024 * 1024, 's');
+    return disk;
+}
 
-    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + disk.string() + "' BRINDLOW_WINDOWS='" +
-                                        (disk / "WINDOWS").string() + "'");
+struct TmpfsCase {
+    const char* what;
+    fs::path windows;  // inside the tmpfs that C: stands for
+};
+
+void PrintTo(const TmpfsCase& c, std::ostream* os) { *os << c.what; }
+
+class BrindlowHostTmpfs : public BrindlowHost, public ::testing::WithParamInterface<TmpfsCase> {};
+
+TEST_P(BrindlowHostTmpfs, ShowsTheFiguresOfASwapFileInTheConsoleTray) {
+    auto disk = tmpfs_with_swap_file(scratch, GetParam().windows, mounted);
+    if (!disk) GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_EQ(fs::space(*disk).available, 31u * 1024 * 1024);
+
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + disk->string() + "' BRINDLOW_WINDOWS='" +
+                                               (*disk / GetParam().windows).string() + "'");
     EXPECT_EQ(run.exit_code, interrupted) << run.err;
     // The first check adds the icon; the later ones change nothing, so they say nothing. The
     // signal that stops it ends it as E&xit does, which takes the icon away.
@@ -99,6 +118,56 @@ TEST_F(BrindlowHost, ShowsTheFiguresOfASwapFileOnATmpfsInTheConsoleTray) {
         << run.out;
     EXPECT_EQ(run.err.find("brindlow: no X display"), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// "C:\" and the folder's name: 200 characters, far past what the program's search passes to DOS.
+INSTANTIATE_TEST_SUITE_P(Table, BrindlowHostTmpfs,
+                         ::testing::Values(TmpfsCase{"WINDOWS", "WINDOWS"},
+                                           TmpfsCase{"a Windows directory of 200 characters",
+                                                     fs::path(std::string(97, 'w')) / std::string(99, 'x')}),
+                         [](const auto& info) { return info.index == 0 ? "Windows" : "Long"; });
+
+// The swap in use as the swap file, with the figures this machine's kernel gives at that moment
+// (a machine without swap shows none in use).
+TEST_F(BrindlowHost, ShowsTheSwapInUseOfThisMachine) {
+    fs::create_directories(scratch / "WINDOWS");
+    auto swap_now = [] {
+        std::ifstream in("/proc/meminfo");
+        std::string line;
+        long long total = -1, free = -1;
+        while (std::getline(in, line)) {
+            std::sscanf(line.c_str(), "SwapTotal: %lld kB", &total);
+            std::sscanf(line.c_str(), "SwapFree: %lld kB", &free);
+        }
+        return std::pair(total, free);
+    };
+    auto before = swap_now();
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_SWAP=in-use BRINDLOW_WINDOWS='" + (scratch / "WINDOWS").string() + "'");
+    auto after = swap_now();
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out << run.err;
+    ASSERT_GE(before.first, 0);
+    if (before != after) GTEST_SKIP() << "the swap in use moved during the run: " << lines[0];
+    // Rounded as the program rounds: halves away from zero.
+    double in_use = double(before.first - before.second) * 1024;
+    double total = in_use + double(before.second) * 1024;
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%.1f MB (%.0f %%)", std::floor(in_use / 1048576 * 10 + 0.5) / 10,
+                  total == 0 ? 0.0 : std::floor(in_use / total * 100 + 0.5));
+    EXPECT_EQ(lines[0].substr(lines[0].find("tip ")), std::string("tip disk space used by swap file: ") + figures)
+        << run.out;
+    std::printf("this machine: SwapTotal %lld kB, SwapFree %lld kB: %s\n", before.first, before.second,
+                lines[0].c_str());
+}
+
+TEST_F(BrindlowHost, WindowsDirectoryThatIsAFileIsNamedAsNoFolder) {
+    std::ofstream(scratch / "a-file") << "x";
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS='" + (scratch / "a-file").string() + "'");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("brindlow: Windows directory " + (scratch / "a-file").string() + ": not a folder\n"),
+              std::string::npos)
+        << run.err;
 }
 
 // Nothing is located, so the program ends at once without a word of its own; the host's line

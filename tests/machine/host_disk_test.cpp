@@ -6,7 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "system/machine/Trace.h"
 
 #include "tests/machine/disk_printers.h"
 
@@ -77,6 +83,171 @@ TEST_F(HostDiskTest, WindowsFolderDosCannotSpellGetsALetterOfItsOwn) {
     fs::create_directories(root / u8"窓");
     host::HostDisk disk({{{'C', root.string()}}, (root / u8"窓").string()});
     EXPECT_EQ(disk.windows_directory(), "Z:\\");
+}
+
+// The program searches the Windows directory followed by "\win386.swp" and DOS takes 79
+// characters of it, so a longer spelling is never found: such a folder becomes a drive's root.
+TEST_F(HostDiskTest, WindowsDirectoryTooLongForTheSearchIsTheRootOfALetterOfItsOwn) {
+    struct {
+        std::size_t dos_length;
+        bool own_letter;
+    } table[] = {{68, false}, {69, true}, {200, true}, {254, true}, {255, true}, {400, true}};
+    for (const auto& c : table) {
+        // "C:" and a backslash and a name for each component, 100 characters at most each.
+        fs::path folder = root;
+        std::size_t left = c.dos_length - 2;
+        for (char letter = 'a'; left > 0; ++letter) {
+            std::size_t n = std::min<std::size_t>(left - 1, 100);
+            folder /= std::string(n, letter);
+            left -= n + 1;
+        }
+        fs::create_directories(folder);
+        make_file(folder / "win386.swp", 9);
+        host::HostDisk disk({{{'C', root.string()}}, folder.string()});
+        std::string dir = disk.windows_directory();
+        if (c.own_letter) {
+            EXPECT_EQ(dir, "Z:\\") << c.dos_length;
+            EXPECT_EQ(fs::path(disk.folder_of('Z')), folder);
+        } else {
+            EXPECT_EQ(dir.size(), c.dos_length);
+            EXPECT_EQ(dir.substr(0, 3), "C:\\");
+        }
+        EXPECT_EQ(disk.find_first(dir + "\\win386.swp", 1).entry.size, 9) << c.dos_length;
+        EXPECT_EQ(disk.problem(), "");
+    }
+}
+
+TEST_F(HostDiskTest, WindowsDirectoryTooLongWithNoLetterLeftIsSaid) {
+    fs::path folder = root / std::string(100, 'w');
+    fs::create_directories(folder);
+    std::map<char, std::string> every;
+    for (char l = 'C'; l <= 'Z'; ++l) every[l] = root.string();
+    host::HostDisk disk({every, folder.string()});
+    EXPECT_EQ(disk.windows_directory(), "");
+    EXPECT_NE(disk.problem().find("longer than 68 characters"), std::string::npos) << disk.problem();
+    EXPECT_NE(disk.problem().find("no drive letter is left"), std::string::npos) << disk.problem();
+}
+
+// What the host disk says of a Windows directory that cannot be one, as a user who may not
+// enter every folder sees it: root is told nothing is locked, so the look is taken as nobody.
+std::string problem_as_unprivileged(const host::HostDiskSetup& setup) {
+    if (geteuid() != 0) return host::HostDisk(setup).problem();
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        std::string p = host::HostDisk(setup).problem();
+        ssize_t written = write(out[1], p.data(), p.size());
+        _exit(written == ssize_t(p.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string p;
+    char chunk[256];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) p.append(chunk, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return p;
+}
+
+TEST_F(HostDiskTest, WindowsFolderThatCannotBeUsedSaysWhy) {
+    make_file(root / "a-file", 1);
+    fs::create_directories(root / "locked" / "win");
+    fs::permissions(root, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(root / "locked", fs::perms::none);
+    struct {
+        fs::path windows;
+        const char* why;
+    } table[] = {
+        {root / "missing", ": does not exist"},
+        {root / "a-file", ": not a folder"},
+        {root / "a-file" / "win", ": not a folder"},
+        {root / "locked" / "win", ": permission denied"},
+    };
+    for (const auto& c : table) {
+        std::string problem = problem_as_unprivileged({{{'C', root.string()}}, c.windows.string()});
+        EXPECT_EQ(problem, "Windows directory " + c.windows.string() + c.why) << c.windows;
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
+// The lines the disk's trace points write while f runs.
+template <typename F>
+std::string disk_trace(F f) {
+    machine::set_trace_topics("disk");
+    testing::internal::CaptureStderr();
+    f();
+    std::string lines = testing::internal::GetCapturedStderr();
+    machine::set_trace_topics("");
+    return lines;
+}
+
+void age(const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+bool says(const std::string& lines, const std::string& what) { return lines.find(what) != std::string::npos; }
+
+// A folder that had to be listed (the name spelled in another case, or missing) is listed again
+// only when it has changed; every change of its names is seen at the next check.
+TEST_F(HostDiskTest, AFolderListingIsKeptUntilTheFolderChanges) {
+    const fs::path win = root / "WINDOWS";
+    make_file(win / "Win386.Swp", 1);
+    for (int i = 0; i < 50; ++i) make_file(win / ("other" + std::to_string(i)), 0);
+    host::HostDisk disk = disk_on_root();
+    auto check = [&] { return disk.find_first("C:\\WINDOWS\\win386.swp", 1); };
+    struct {
+        const char* change;
+        std::function<void()> make;
+        machine::DosError error;
+        const char* name;
+        std::int32_t size;
+    } table[] = {
+        {"none", [] {}, DosError::none, "Win386.Swp", 1},
+        {"renamed", [&] { fs::rename(win / "Win386.Swp", win / "WIN386.SWP"); }, DosError::none, "WIN386.SWP", 1},
+        {"removed", [&] { fs::remove(win / "WIN386.SWP"); }, DosError::no_more_files, "", 0},
+        {"added", [&] { make_file(win / "win386.SWP", 2); }, DosError::none, "win386.SWP", 2},
+        {"an earlier spelling added", [&] { make_file(win / "WIN386.swp", 3); }, DosError::none, "WIN386.swp", 3},
+        {"renamed and its time set back",
+         [&] {
+             auto was = fs::last_write_time(win);
+             fs::rename(win / "WIN386.swp", win / "WIN386.old");
+             fs::last_write_time(win, was);
+         },
+         DosError::none, "win386.SWP", 2},
+        {"the exact spelling added", [&] { make_file(win / "win386.swp", 4); }, DosError::none, "win386.swp", 4},
+    };
+    for (const auto& c : table) {
+        // A settled folder, listed by the check before the change and then reused.
+        age(win);
+        std::string before = disk_trace([&] { check(), check(); });
+        c.make();
+        machine::FindResult found;
+        std::string after = disk_trace([&] { found = check(); });
+        EXPECT_EQ(found.error, c.error) << c.change;
+        EXPECT_EQ(found.entry.name, c.name) << c.change;
+        EXPECT_EQ(found.entry.size, c.size) << c.change;
+        EXPECT_TRUE(says(before, "reused")) << c.change << ":\n" << before;
+        if (std::string(c.change) != "none") {
+            EXPECT_TRUE(says(after, "listed")) << c.change << ":\n" << after;
+        }
+    }
+}
+
+// The listing of a folder that has just changed may have missed a change within the same tick
+// of the file system's clock; it is not kept.
+TEST_F(HostDiskTest, AFolderThatChangedJustNowIsListedAgainAtEachCheck) {
+    make_file(root / "WINDOWS" / "WIN386.SWP", 1);
+    host::HostDisk disk = disk_on_root();
+    std::string lines = disk_trace([&] {
+        for (int i = 0; i < 3; ++i) disk.find_first("C:\\WINDOWS\\win386.swp", 1);
+    });
+    EXPECT_FALSE(says(lines, "reused")) << lines;
+    std::size_t listed = 0;
+    for (std::size_t at = 0; (at = lines.find(" listed: ", at)) != lines.npos; ++at) ++listed;
+    EXPECT_EQ(listed, 3u) << lines;
 }
 
 TEST_F(HostDiskTest, DriveFolderThatDoesNotExistIsAnInvalidDrive) {
@@ -203,11 +374,13 @@ struct EnvCase {
     std::map<std::string, std::string> env;
     std::map<char, std::string> drives;
     std::string windows;
+    host::SwapSource swap = host::SwapSource::file;
+    std::string problem = {};
 };
 
 TEST(HostDiskSetup, ComesFromTheEnvironment) {
     const char* names[] = {"BRINDLOW_WINDOWS", "XDG_CONFIG_HOME", "HOME", "BRINDLOW_DRIVE_C", "BRINDLOW_DRIVE_D",
-                           "BRINDLOW_DRIVE_Z", "BRINDLOW_DRIVE_A"};
+                           "BRINDLOW_DRIVE_Z", "BRINDLOW_DRIVE_A", "BRINDLOW_SWAP"};
     std::map<std::string, std::optional<std::string>> saved;
     for (const char* n : names) saved[n] = std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt;
 
@@ -221,6 +394,14 @@ TEST(HostDiskSetup, ComesFromTheEnvironment) {
          {{'C', "/c"}, {'D', "/d"}, {'Z', "/z"}},
          ""},
         {{{"BRINDLOW_DRIVE_C", ""}, {"BRINDLOW_WINDOWS", ""}, {"HOME", ""}}, {{'C', "/"}}, ""},
+        {{{"BRINDLOW_SWAP", "in-use"}}, {{'C', "/"}}, "", host::SwapSource::in_use},
+        {{{"BRINDLOW_SWAP", "file"}}, {{'C', "/"}}, "", host::SwapSource::file},
+        {{{"BRINDLOW_SWAP", ""}}, {{'C', "/"}}, "", host::SwapSource::file},
+        {{{"BRINDLOW_SWAP", "In-Use"}},
+         {{'C', "/"}},
+         "",
+         host::SwapSource::file,
+         "BRINDLOW_SWAP=In-Use is neither \"file\" nor \"in-use\"; watching the swap file"},
     };
     for (const EnvCase& c : table) {
         for (const char* n : names) unsetenv(n);
@@ -228,6 +409,9 @@ TEST(HostDiskSetup, ComesFromTheEnvironment) {
         host::HostDiskSetup setup = host::disk_setup_from_environment();
         EXPECT_EQ(setup.drives, c.drives);
         EXPECT_EQ(setup.windows_folder, c.windows);
+        EXPECT_EQ(setup.swap, c.swap);
+        EXPECT_EQ(setup.problem, c.problem);
+        EXPECT_EQ(setup.meminfo, "/proc/meminfo");
     }
     for (const auto& [k, v] : saved) {
         if (v)

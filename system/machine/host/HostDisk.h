@@ -1,29 +1,45 @@
 // The host disk: DOS drive letters mapped onto Linux folders, read and never written.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "system/machine/Disk.h"
 
 namespace host {
 
+// What the Windows directory's win386.swp stands for: the file found there (often a link to a
+// real swap file), or the machine's swap in use, its drive's free space being the swap still free.
+enum class SwapSource { file, in_use };
+
 struct HostDiskSetup {
     std::map<char, std::string> drives;  // 'C'..'Z' to a host folder
     std::string windows_folder;          // host folder of the Windows directory
+    SwapSource swap = SwapSource::file;
+    std::string meminfo = "/proc/meminfo";  // where the swap in use is read
+    std::string problem = {};               // what the environment asked for and did not get
 };
 
 // The set-up the environment asks for: BRINDLOW_DRIVE_C .. BRINDLOW_DRIVE_Z (C: is "/" unless
-// set) and BRINDLOW_WINDOWS (else $XDG_CONFIG_HOME/brindlow, else ~/.config/brindlow).
+// set), BRINDLOW_WINDOWS (else $XDG_CONFIG_HOME/brindlow, else ~/.config/brindlow) and
+// BRINDLOW_SWAP ("file", the default, or "in-use").
 HostDiskSetup disk_setup_from_environment();
 
 // Names pass between the host's UTF-8 and OEM. A host name that OEM cannot spell (a character
 // outside the code page, a byte sequence that is no UTF-8, a character DOS reserves for paths
 // and patterns) cannot be named through DOS; as the last component of a search it must also fit
 // a DOS name of 12 characters, else the search passes it by.
+//
+// A folder's listing, needed only where a name is spelled in another case than the host's or is
+// missing, is kept until the folder changes, so a check costs its stats however full the folder.
 class HostDisk : public machine::Disk {
 public:
     explicit HostDisk(HostDiskSetup setup);
@@ -34,18 +50,75 @@ public:
     std::optional<std::string> read_file(std::string_view path, std::size_t cap) override;
 
     // What the set-up lacks, for a message ("" when nothing): a drive folder or a Windows
-    // directory that does not exist.
+    // directory that cannot be used, and why.
     const std::string& problem() const { return problem_; }
     // The host folder a letter stands for, "" when it is unmapped.
     std::string folder_of(char letter) const;
 
+    // The longest Windows directory DOS takes whole in the program's search for its swap file:
+    // DOS takes 79 characters of a search path, and "\win386.swp" follows the directory.
+    static constexpr std::size_t windows_directory_max = 79 - 11;
+
 private:
-    std::optional<std::string> host_folder_of(const machine::DosPath& path, std::size_t depth) const;
+    struct FolderKey {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        struct timespec mtime {};
+        struct timespec ctime {};
+        bool operator==(const FolderKey& o) const;
+    };
+    // Names packed end to end, so a folder of 200,000 names costs a few megabytes.
+    struct Listing {
+        FolderKey key;
+        bool trusted = false;  // kept for later checks
+        std::string names;     // host names in byte order
+        std::vector<std::uint32_t> name_end;
+        std::string folds;  // each name's DOS spelling folded to upper case; empty where DOS has none
+        std::vector<std::uint32_t> fold_end;
+        std::vector<bool> spelled;         // whether DOS can spell the name
+        std::vector<std::uint32_t> by_fold;  // the spelled names by folded spelling, then byte order
+        // Open addressing on the folded spelling: 1 + where its names begin in by_fold, 0 free.
+        std::vector<std::uint32_t> fold_table;
+
+        std::size_t size() const { return name_end.size(); }
+        std::string_view name(std::size_t i) const { return piece(names, name_end, i); }
+        std::string_view fold(std::size_t i) const { return piece(folds, fold_end, i); }
+        // Where the names of a folded spelling begin in by_fold; by_fold.size() when none.
+        std::size_t first_of_fold(std::string_view key) const;
+        static std::string_view piece(const std::string& all, const std::vector<std::uint32_t>& end, std::size_t i) {
+            std::uint32_t from = i == 0 ? 0 : end[i - 1];
+            return std::string_view(all).substr(from, end[i] - from);
+        }
+    };
+    struct Found {
+        std::string path;
+        struct stat st {};
+    };
+
+    void add_problem(const std::string& text);
     void place_windows_directory(const std::string& folder);
+    std::optional<Found> host_folder_of(const machine::DosPath& path, std::size_t depth);
+    std::optional<Found> host_name_in(const Found& folder, bool folder_stat_known, const std::string& component);
+    // The folder's listing, read again unless kept (the one held for it, if any) still stands.
+    const Listing* listing_of(const Found& folder, bool folder_stat_known, Listing* kept);
+
+    bool in_windows_directory(const machine::DosPath& path) const;
+    std::optional<machine::DirEntry> swap_in_use_entry();
+    std::optional<std::int64_t> swap_free();
 
     std::map<char, std::string> drives_;  // resolved host folders
     std::string windows_dir_;
+    machine::DosPath windows_path_;
     std::string problem_;
+
+    SwapSource swap_ = SwapSource::file;
+    std::string meminfo_;
+    std::int64_t last_swap_free_ = 0;  // what the drive shows while the meminfo cannot be read
+    bool meminfo_failing_ = false;
+
+    std::unordered_map<std::string, Listing> listings_;  // by host folder
+    std::unordered_set<std::string> walked_;              // DOS folders whose host spelling differs
 };
 
 }  // namespace host

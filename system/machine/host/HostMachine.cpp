@@ -16,8 +16,9 @@ namespace host {
 
 HostMachine::HostMachine() : HostMachine(disk_setup_from_environment()) {}
 
-HostMachine::HostMachine(HostDiskSetup setup) : disk_(std::move(setup)) {
-    machine::set_trace_topics_from_environment();
+// The topics are chosen before the disk is made, so that its set-up is traced too.
+HostMachine::HostMachine(HostDiskSetup setup)
+    : disk_((machine::set_trace_topics_from_environment(), std::move(setup))) {
     std::string why;
     bool reached = false;
 #ifdef BRINDLOW_HAVE_X11
