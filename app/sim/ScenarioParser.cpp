@@ -290,6 +290,13 @@ Action parse_command(Args& a, bool started) {
         const Token& f = a.next("a file name");
         if (auto why = check_output_path(f.text)) throw Failure{"snapshot: " + *why};
         out = Snapshot{window, f.text};
+    } else if (c == "look") {
+        run_only();
+        const std::string what = a.next("FORM.COMPONENT").text;
+        const std::size_t dot = what.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == what.size())
+            throw Failure{"look: name a form and its component, as in look AboutBox.AnimImage1"};
+        out = Look{what.substr(0, dot), what.substr(dot + 1)};
     } else if (c == "expect-exit") {
         run_only();
         out = ExpectExit{};

@@ -2,6 +2,7 @@
 #include "system/classlib/Application.h"
 
 #include "system/classlib/Screen.h"
+#include "system/classlib/Timer.h"
 #include "system/win16/Icons.h"
 #include "system/win16/User.h"
 
@@ -94,7 +95,10 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-    if (!process_message()) WaitMessage();
+    if (process_message()) return;
+    // Awake anyway: a held timer's stretched tick need not wake the program on its own.
+    TTimer::PostponeHeld();
+    WaitMessage();
 }
 
 void TApplication::Minimize() {

@@ -262,7 +262,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // ---- timers --------------------------------------------------------------------------------------
 
 // A window timer's WM_TIMER goes to the window (or to proc when given). Setting an existing id again
-// re-arms it with the new period. A null window makes a new id. Returns 0 when no timer is left.
+// re-arms it with the new period; that takes no new timer from the system and so is never refused.
+// A null window makes a new id. Returns 0 when no timer is left.
 UINT SetTimer(HWND window, UINT id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT id);
 DWORD GetTickCount();
