@@ -44,8 +44,9 @@ void note_focus_change() {
 
 void dispatch_message(MSG& msg) {
     try {
-        bool handled = false;
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        // Escape during a drag ends the drag, and is no dialog's Cancel.
+        bool handled = drag_takes_key(msg.message, msg.wParam);
+        if (!handled && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
             note_focus_change();
             TCustomForm* form = form_of_window(msg.hwnd);
             if (form && IsWindowEnabled(form->Handle())) handled = form->dialog_message(msg);
