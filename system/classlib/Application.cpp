@@ -2,7 +2,6 @@
 #include "system/classlib/Application.h"
 
 #include "system/classlib/Screen.h"
-#include "system/classlib/Timer.h"
 #include "system/win16/Icons.h"
 #include "system/win16/User.h"
 
@@ -95,10 +94,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-    if (process_message()) return;
-    // Awake anyway: a held timer's stretched tick need not wake the program on its own.
-    TTimer::PostponeHeld();
-    WaitMessage();
+    if (!process_message()) WaitMessage();
 }
 
 void TApplication::Minimize() {

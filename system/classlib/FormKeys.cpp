@@ -2,6 +2,7 @@
 // mnemonics; and the per-message dispatch that the application's loops share.
 #include "system/classlib/Application.h"
 #include "system/classlib/Forms.h"
+#include "system/classlib/Timer.h"
 #include "system/win16/Reset.h"
 #include "system/win16/User.h"
 
@@ -60,6 +61,8 @@ void dispatch_message(MSG& msg) {
         Application->HandleException(Application);
     }
     note_focus_change();
+    // The program is awake anyway: a held timer's stretched tick need not wake it on its own.
+    TTimer::PostponeHeld();
 }
 
 }  // namespace classlib

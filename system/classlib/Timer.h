@@ -34,9 +34,9 @@ public:
     // still runs at each stretched tick, so that the owner may look whether it can be seen again;
     // the ticks it stands for are TicksHeld's. A writer that re-arms ends a hold.
     void Hold();
-    // Pushes every held timer's stretched tick a whole stretched period on, for a program about
-    // to sleep after waking for something else: so a held timer wakes the program only when
-    // nothing else has for over a minute.
+    // Pushes every held timer's stretched tick a whole stretched period on; the library's loops
+    // call it after each message, so a held timer wakes the program only when nothing else has
+    // for over a minute.
     static void PostponeHeld();
     DWORD Release();
     bool Held() const { return held_; }

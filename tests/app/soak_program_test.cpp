@@ -115,8 +115,9 @@ private:
 };
 
 // With the About box and the window hidden, the check is the one thing that wakes the program,
-// before and after the About box has been shown; the About box keeps its timer meanwhile. Ten
-// minutes, so that the stretched tick of the held timer would have come nine times over.
+// before and after the About box has been shown, and while the properties dialog runs its loop;
+// the About box keeps its timer meanwhile. Ten minutes each, so that the stretched tick of the
+// held timer would have come nine times over.
 TEST_F(Soak, HiddenAboutBoxWakesTheProgramOncePerCheck) {
     WakeCountingClock clock(machine.clock());
     machine::Machine counted{&disk(), &clock, &display()};
@@ -141,6 +142,11 @@ TEST_F(Soak, HiddenAboutBoxWakesTheProgramOncePerCheck) {
     then([] { EXPECT_EQ(win16::timer_count(), 2) << "the About box's picture gave up its timer"; });
     wakeups_per_check(600000);
     then([] { EXPECT_EQ(win16::timer_count(), 2); });
+    // The same in the properties dialog's own loop.
+    menu('P');
+    wait(100);
+    wakeups_per_check(600000);
+    then([&] { click_control(BtnBottomDlg->Button2); });
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(ended_early());
     // The fixture takes the core down after this body is gone, on the plain clock.
