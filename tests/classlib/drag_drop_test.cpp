@@ -46,7 +46,9 @@ public:
     }
     void ImageDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y) {
         log.push_back("DragDrop " + name_of(Sender) + " from " + name_of(Source) + at(X, Y));
+        if (free_the_source_on_drop) free_and_nil(Anim1);
     }
+    bool free_the_source_on_drop = false;
     void ImageEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y) {
         log.push_back("EndDrag " + name_of(Sender) + " on " + name_of(Target) + at(X, Y));
     }
@@ -218,6 +220,22 @@ TEST_F(DragDrop, BeginDragImmediateAndEndDragFromTheProgram) {
     EXPECT_EQ(form->log, (std::vector<std::string>{"DragOver Label1 from Anim1 enter 10,5", "DragDrop Label1 from Anim1 10,5",
                                                    "EndDrag Anim1 on Label1 10,5"}));
     EXPECT_EQ(GetCapture(), HWND{});
+}
+
+// A drop handler may free the control dragged: the drag ends there, with nobody left to tell.
+TEST_F(DragDrop, ASourceFreedByTheDropGetsNoEndDrag) {
+    form->free_the_source_on_drop = true;
+    form->Anim1->SetDragMode(dmManual);
+    const POINT on_label = screen({110, 15});
+    headless::mouse_move(on_label.x, on_label.y);
+    machine.pump();
+    form->Anim1->BeginDrag(true);
+    headless::mouse_release(on_label.x, on_label.y);
+    machine.pump();
+    EXPECT_EQ(form->Anim1, nullptr);
+    EXPECT_EQ(form->log, (std::vector<std::string>{"DragOver Label1 from Anim1 enter 10,5", "DragDrop Label1 from Anim1 10,5"}));
+    EXPECT_EQ(GetCapture(), HWND{});
+    EXPECT_EQ(classlib::drag_source(), nullptr);
 }
 
 }  // namespace
