@@ -5,31 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "controls/AnimImag.h"
-#include "controls/ControlsRegister.h"
-#include "system/classlib/ClassRegistry.h"
 #include "system/classlib/ExtCtrls.h"
-#include "system/classlib/FormReader.h"
 #include "system/classlib/StdCtrls.h"
 #include "system/machine/headless/HeadlessInput.h"
 #include "system/win16/User.h"
-#include "tests/support/HeadlessTest.h"
+#include "tests/classlib/streaming_form.h"
 
 namespace {
 
-std::string name_of(TObject* o) {
+std::string component_name(TObject* o) {
     auto* c = dynamic_cast<TComponent*>(o);
     return c ? c->Name().str() : "nil";
 }
 const char* state_name(TDragState s) { return s == dsDragEnter ? "enter" : s == dsDragLeave ? "leave" : "move"; }
 std::string at(Integer x, Integer y) { return " " + std::to_string(x) + "," + std::to_string(y); }
 
-// A form whose handlers write down each drag event, with the cursor shown at that moment.
-class TDragForm : public TWinControl {
+// The reader tests' form with handlers that write down each drag event.
+class TDragForm : public streaming_test::TTestForm {
 public:
-    explicit TDragForm(TComponent* owner = nullptr) : TWinControl(owner) {
-        SetControlStyle(ControlStyle() | csAcceptsControls);
-    }
     const char* ClassName() const override { return "TDragForm"; }
 
     TAnimImage* Anim1 = nullptr;
@@ -38,19 +31,19 @@ public:
     std::vector<std::string> log;
 
     void over(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State) {
-        log.push_back("DragOver " + name_of(Sender) + " from " + name_of(Source) + " " + state_name(State) + at(X, Y));
+        log.push_back("DragOver " + component_name(Sender) + " from " + component_name(Source) + " " + state_name(State) + at(X, Y));
     }
     void ImageDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
         over(Sender, Source, X, Y, State);
         Accept = false;  // not onto itself
     }
     void ImageDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y) {
-        log.push_back("DragDrop " + name_of(Sender) + " from " + name_of(Source) + at(X, Y));
+        log.push_back("DragDrop " + component_name(Sender) + " from " + component_name(Source) + at(X, Y));
         if (free_the_source_on_drop) free_and_nil(Anim1);
     }
     bool free_the_source_on_drop = false;
     void ImageEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y) {
-        log.push_back("EndDrag " + name_of(Sender) + " on " + name_of(Target) + at(X, Y));
+        log.push_back("EndDrag " + component_name(Sender) + " on " + component_name(Target) + at(X, Y));
     }
     void LabelDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool&) {
         over(Sender, Source, X, Y, State);  // Accept stays as it came: true
@@ -59,18 +52,11 @@ public:
         over(Sender, Source, X, Y, State);
         Accept = false;
     }
-
-protected:
-    void CreateParams(TCreateParams& params) override {
-        TWinControl::CreateParams(params);
-        params.Style = WS_POPUP | WS_VISIBLE;
-        params.WndParent = HWND{};
-    }
 };
 
 void register_drag_form() {
-    register_controls();
-    RegisterClass<TDragForm, TWinControl>("TDragForm")
+    streaming_test::register_test_classes();
+    RegisterClass<TDragForm, streaming_test::TTestForm>("TDragForm")
         .Method<&TDragForm::ImageDragOver>("ImageDragOver")
         .Method<&TDragForm::ImageDragDrop>("ImageDragDrop")
         .Method<&TDragForm::ImageEndDrag>("ImageEndDrag")
