@@ -30,9 +30,8 @@ void TForm1::Timer1Timer(TObject*) {
         ShowWindow(Application->Handle(), SW_HIDE);
     }
     MeasureSwap();
-    ShortString figures = FormatFigures();
+    TrayIcon1->SetTip(TipText());
     ShortString name = TrayImageName();
-    TrayIcon1->SetTip(ShortString("disk space used by swap file: ") + figures);
     TrayIcon1->Icon()->SetHandle(LoadIcon(own_instance, name.str().c_str()));
     TrayIcon1->SetEnabled(true);
     if (IsWindowVisible(Handle())) RefreshInfo();

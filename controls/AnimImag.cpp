@@ -138,9 +138,17 @@ void TAnimImage::Paint() {
 }
 
 void TAnimImage::AdvanceFrame(TObject*) {
+    if (FFrameTimer && FFrameTimer->Held()) {
+        // A held timer's stretched tick stands for no step of its own: the steps are the held
+        // ticks, taken up when the control can be seen again.
+        if (out_of_sight()) return;
+        catch_up();
+        if (Visible() || (ComponentState() & csDesigning) != 0) Paint();
+        return;
+    }
     if (out_of_sight()) {
         // The window's showing repaints it whole, and that paint takes up the ticks held
-        // meanwhile; until then the program need not wake for this timer.
+        // meanwhile; until then the program need not wake for this timer, which is kept.
         FCurrentFrame = frame_after(1);
         if (FFrameTimer && FFrameTimer->Running()) FFrameTimer->Hold();
         return;

@@ -28,7 +28,6 @@ void register_controls() {
         .Property<Integer>("Width", &TControl::SetWidth)
         .Property<Integer>("Height", &TControl::SetHeight);
 
-    // The drag events have no event types in this library yet and are not published.
     RegisterClass<TAnimImage, TGraphicControl>("TAnimImage")
         .Property("Align", &TControl::SetAlign)
         .Property("AutoSize", &TAnimImage::SetAutoSize)
@@ -48,6 +47,9 @@ void register_controls() {
         .Property("Visible", &TControl::SetVisible)
         .Property("OnClick", &TControl::SetOnClick)
         .Property("OnDblClick", &TControl::SetOnDblClick)
+        .Property("OnDragDrop", &TControl::SetOnDragDrop)
+        .Property("OnDragOver", &TControl::SetOnDragOver)
+        .Property("OnEndDrag", &TControl::SetOnEndDrag)
         .Property("OnMouseDown", &TControl::SetOnMouseDown)
         .Property("OnMouseUp", &TControl::SetOnMouseUp)
         .Property("OnMouseMove", &TControl::SetOnMouseMove);

@@ -2,6 +2,7 @@
 #include "app/sim/FormWatch.h"
 
 #include "app/sim/Windows.h"
+#include "controls/AnimImag.h"
 #include "controls/W95Meter.h"
 #include "system/classlib/Timer.h"
 #include "system/runtime/Numbers.h"
@@ -27,6 +28,12 @@ std::optional<std::string> describe_component(TComponent* component) {
                                meter->Percent());
         return "Percent " + std::to_string(meter->Percent()) + ", " + std::to_string(lit) + " segments lit";
     }
+    if (auto* anim = dynamic_cast<TAnimImage*>(component)) {
+        std::string out = "frame " + std::to_string(anim->CurrentFrame());
+        if (!anim->Continuous()) return out + ", still";
+        const TTimer* t = anim->FrameTimer();
+        return out + (t && (t->Running() || t->Held()) ? ", ticking" : ", no timer running");
+    }
     if (auto* timer = dynamic_cast<TTimer*>(component)) {
         std::string out = "Interval " + std::to_string(timer->Interval());
         if (!timer->Enabled()) return out + ", disabled";
@@ -38,6 +45,15 @@ std::optional<std::string> describe_component(TComponent* component) {
     if (control && std::string_view(control->ClassName()) == "TLabel")
         return "Caption " + quoted(control->Caption().str()) + ", Left " + std::to_string(control->Left());
     return std::nullopt;
+}
+
+std::string look_at(const std::string& form_name, const std::string& component) {
+    TWinControl* form = library_control(find_form(form_name));
+    if (!form) return "no form " + form_name;
+    TComponent* c = form->FindComponent(component);
+    if (!c) return "the form " + form_name + " has no component " + component;
+    std::optional<std::string> said = describe_component(c);
+    return form_name + "." + component + " " + (said ? *said : std::string("(nothing to say of a ") + c->ClassName() + ")");
 }
 
 void FormWatch::poll() {

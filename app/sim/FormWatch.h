@@ -18,6 +18,10 @@ int lit_segments(int width, int height, int segment_width, int segment_gap, int 
 // What the transcript says of a component, or nothing for one it does not follow.
 std::optional<std::string> describe_component(TComponent* component);
 
+// The transcript's line for a `look` step: what it says of the form's component now, or that
+// there is no such form or component.
+std::string look_at(const std::string& form, const std::string& component);
+
 class FormWatch {
 public:
     FormWatch(Transcript& transcript, std::string form) : transcript_(transcript), form_(std::move(form)) {}

@@ -167,6 +167,8 @@ void Run::perform(const Step& step) {
         SnapshotResult r = do_snapshot(*s, options_.out_dir);
         transcript_.line(r.text);
         if (!r.ok) status_ = std::max(status_, status_failed);
+    } else if (const auto* l = std::get_if<Look>(&action)) {
+        note = look_at(l->form, l->component);
     } else if (std::holds_alternative<ExpectExit>(action)) {
         stop("the program is still running; the runner posts the quit message", status_failed);
     }

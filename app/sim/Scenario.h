@@ -39,11 +39,12 @@ struct Key { int vk = 0; bool shift = false, ctrl = false, alt = false; };
 struct Type { std::string text; };
 struct Click { std::string name; };
 struct Snapshot { std::string window; std::string file; };  // window: a form's name, or "active"
+struct Look { std::string form; std::string component; };  // what the transcript says of it, now
 struct ExpectExit {};
 
 using Action = std::variant<SetWindowsDir, SetFree, AddFile, AddFolder, AddText, ResizeFile, RemoveEntry,
                             RefuseTimers, NoThunks, SetPpi, SetScreen, Wait, Answer, Tray, TrayHostRestart, Menu,
-                            Key, Type, Click, Snapshot, ExpectExit>;
+                            Key, Type, Click, Snapshot, Look, ExpectExit>;
 
 struct Step {
     int line = 0;        // where it stands in the file, for messages

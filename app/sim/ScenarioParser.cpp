@@ -292,6 +292,14 @@ const Command commands[] = {
          if (auto why = check_output_path(f.text)) throw Failure{"snapshot: " + *why};
          return Snapshot{window, f.text};
      }},
+    {"look", Part::run,
+     [](Args& a) -> Action {
+         const std::string what = a.next("FORM.COMPONENT").text;
+         const std::size_t dot = what.find('.');
+         if (dot == std::string::npos || dot == 0 || dot + 1 == what.size())
+             throw Failure{"look: name a form and its component, as in look AboutBox.AnimImage1"};
+         return Look{what.substr(0, dot), what.substr(dot + 1)};
+     }},
     {"expect-exit", Part::run, [](Args&) -> Action { return ExpectExit{}; }},
 };
 

@@ -49,6 +49,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     destroying_ = true;
+    classlib::forget_drag_control(this);
     if (classlib::g_capture == this) {
         classlib::g_capture = nullptr;
         ReleaseCapture();
@@ -273,10 +274,16 @@ void TControl::dispatch_mouse(TMessage& message) {
         if (msg == WM_RBUTTONDBLCLK) msg = WM_RBUTTONDOWN;
         if (msg == WM_MBUTTONDBLCLK) msg = WM_MBUTTONDOWN;
     }
-    DefaultHandler(message);
-    TShiftState shift = classlib::mouse_shift_state(message.WParam);
     int x = Integer(message.LParamLo());
     int y = Integer(message.LParamHi());
+    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && drag_mode_ == dmAutomatic &&
+        !(ComponentState() & csDesigning)) {
+        BeginDrag(false);
+        return;
+    }
+    if (drag_mouse(msg, x, y)) return;
+    DefaultHandler(message);
+    TShiftState shift = classlib::mouse_shift_state(message.WParam);
     switch (msg) {
         case WM_MOUSEMOVE:
             MouseMove(shift, x, y);

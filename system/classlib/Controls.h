@@ -135,6 +135,30 @@ public:
     void SetOnMouseMove(const TMouseMoveEvent& value) { on_mouse_move_ = value; }
     const TMouseEvent& OnMouseUp() const { return on_mouse_up_; }
     void SetOnMouseUp(const TMouseEvent& value) { on_mouse_up_ = value; }
+    const TDragOverEvent& OnDragOver() const { return on_drag_over_; }
+    void SetOnDragOver(const TDragOverEvent& value) { on_drag_over_ = value; }
+    const TDragDropEvent& OnDragDrop() const { return on_drag_drop_; }
+    void SetOnDragDrop(const TDragDropEvent& value) { on_drag_drop_ = value; }
+    const TEndDragEvent& OnEndDrag() const { return on_end_drag_; }
+    void SetOnEndDrag(const TEndDragEvent& value) { on_end_drag_ = value; }
+
+    // Drag and drop. BeginDrag takes the mouse; with Immediate false the drag itself starts only
+    // once the pointer has moved 5 pixels from where it was. While it lasts, the control under
+    // the pointer is asked through DragOver whether it accepts this control, and the pointer
+    // shows DragCursor over one that does and crNoDrop elsewhere. Releasing the left button ends
+    // it with a drop on an accepting control (EndDrag(true)); Escape, the right button or the
+    // loss of the mouse end it without one. Either way the dragged control gets OnEndDrag once.
+    // A control whose DragMode is dmAutomatic begins a drag (not immediate) on a left press,
+    // which it then does not treat as a press. A drag already under way is not replaced.
+    void BeginDrag(bool Immediate);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // What the drag asks of and tells a control, in its client coordinates. Accept starts false
+    // and becomes true for a control with an OnDragOver handler, which may change it; the answer
+    // of a dsDragLeave is not used.
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y);
+    virtual void DoEndDrag(TObject* target, int x, int y);
 
     // Asks for the control's area to be painted at the next WM_PAINT. A windowless control that is
     // not opaque asks for the parent's background to be erased under it first.
@@ -189,6 +213,8 @@ private:
     friend class TWinControl;
     void FontObjectChanged(TObject*);
     void dispatch_mouse(TMessage& message);
+    // A mouse message for the control being dragged, which the drag takes; false for one it leaves.
+    bool drag_mouse(UINT msg, int x, int y);
 
     TWinControl* parent_ = nullptr;
     Integer left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -216,6 +242,9 @@ private:
     TMouseEvent on_mouse_down_;
     TMouseMoveEvent on_mouse_move_;
     TMouseEvent on_mouse_up_;
+    TDragOverEvent on_drag_over_;
+    TDragDropEvent on_drag_drop_;
+    TEndDragEvent on_end_drag_;
 };
 
 // What CreateWnd passes to CreateWindowEx; CreateParams fills it and subclasses adjust it.
@@ -402,6 +431,18 @@ private:
 };
 
 namespace classlib {
+
+// The USER cursor that shows a cursor number of the library's; the drag shapes are made when
+// first asked for.
+HCURSOR cursor_handle(TCursor cursor);
+// The control being dragged, null when no drag is under way.
+TControl* drag_source();
+// A drag under way takes Escape (WM_KEYDOWN) to end itself without a drop; true when it did.
+bool drag_takes_key(UINT msg, WPARAM key);
+// USER gave the capture to another window: a drag under way ends without a drop.
+void drag_capture_lost();
+// A control being destroyed leaves any drag it takes part in.
+void forget_drag_control(TControl* control);
 
 // The control holding the mouse through MouseCapture, null for none.
 TControl* capture_control();

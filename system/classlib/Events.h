@@ -78,4 +78,13 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, Integer, Integer>;
 using TKeyEvent = TEvent<TObject*, Word&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+
+// Where the pointer of a drag is for the control it is over: it came in, it left, or it moved on it.
+enum TDragState : Byte { dsDragEnter = 0, dsDragLeave = 1, dsDragMove = 2 };
+// Sender, Source (the control dragged), X, Y (Sender's client coordinates), State, Accept.
+using TDragOverEvent = TEvent<TObject*, TObject*, Integer, Integer, TDragState, bool&>;
+// Sender, Source, X, Y: the drop on Sender.
+using TDragDropEvent = TEvent<TObject*, TObject*, Integer, Integer>;
+// Sender (the control dragged), Target (null when nothing took the drop), X, Y.
+using TEndDragEvent = TEvent<TObject*, TObject*, Integer, Integer>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;

@@ -2,6 +2,7 @@
 // mnemonics; and the per-message dispatch that the application's loops share.
 #include "system/classlib/Application.h"
 #include "system/classlib/Forms.h"
+#include "system/classlib/Timer.h"
 #include "system/win16/Reset.h"
 #include "system/win16/User.h"
 
@@ -44,8 +45,9 @@ void note_focus_change() {
 
 void dispatch_message(MSG& msg) {
     try {
-        bool handled = false;
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        // Escape during a drag ends the drag, and is no dialog's Cancel.
+        bool handled = drag_takes_key(msg.message, msg.wParam);
+        if (!handled && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
             note_focus_change();
             TCustomForm* form = form_of_window(msg.hwnd);
             if (form && IsWindowEnabled(form->Handle())) handled = form->dialog_message(msg);
@@ -59,6 +61,8 @@ void dispatch_message(MSG& msg) {
         Application->HandleException(Application);
     }
     note_focus_change();
+    // The program is awake anyway: a held timer's stretched tick need not wake it on its own.
+    TTimer::PostponeHeld();
 }
 
 }  // namespace classlib

@@ -45,6 +45,8 @@ void register_form_classes() {
         .Property("OnCloseQuery", &TCustomForm::SetOnCloseQuery)
         .Property("OnCreate", &TCustomForm::SetOnCreate)
         .Property("OnDblClick", &TControl::SetOnDblClick)
+        .Property("OnDragDrop", &TControl::SetOnDragDrop)
+        .Property("OnDragOver", &TControl::SetOnDragOver)
         .Property("OnDeactivate", &TCustomForm::SetOnDeactivate)
         .Property("OnDestroy", &TCustomForm::SetOnDestroy)
         .Property("OnHide", &TCustomForm::SetOnHide)

@@ -1,11 +1,21 @@
 // TTimer over a USER window timer on a utility window of its own.
 #include "system/classlib/Timer.h"
 
+#include <vector>
+
 #include "system/classlib/UtilWindow.h"
 #include "system/win16/User.h"
 
 namespace {
 constexpr UINT timer_id = 1;
+// The longest period USER takes.
+constexpr UINT held_period = 0xFFFF;
+// The timers held now, for PostponeHeld.
+std::vector<TTimer*>& held_timers() {
+    static std::vector<TTimer*> held;
+    return held;
+}
+void forget_held(TTimer* t) { std::erase(held_timers(), t); }
 }
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
@@ -13,8 +23,9 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TTimer::~TTimer() {
-    if (running_) KillTimer(window_, timer_id);
-    running_ = false;
+    if (held_) forget_held(this);
+    if (running_ || held_) KillTimer(window_, timer_id);
+    running_ = held_ = false;
     DeallocateHWnd(window_);
 }
 
@@ -38,7 +49,8 @@ void TTimer::SetOnTimer(const TNotifyEvent& value) {
 }
 
 void TTimer::UpdateTimer() {
-    if (running_) KillTimer(window_, timer_id);
+    if (held_) forget_held(this);
+    if (running_ || held_) KillTimer(window_, timer_id);
     running_ = held_ = rephase_ = false;
     if (interval_ == 0 || !enabled_ || !on_timer_) return;
     if (SetTimer(window_, timer_id, interval_, nullptr) == 0)
@@ -49,10 +61,16 @@ void TTimer::UpdateTimer() {
 
 void TTimer::Hold() {
     if (!running_) return;
-    KillTimer(window_, timer_id);
+    // In place, so the timer is kept; only a window gone already could make USER say no.
+    if (SetTimer(window_, timer_id, held_period, nullptr) == 0) return;
     held_at_ = GetTickCount();
     running_ = rephase_ = false;
     held_ = true;
+    held_timers().push_back(this);
+}
+
+void TTimer::PostponeHeld() {
+    for (TTimer* t : held_timers()) SetTimer(t->window_, timer_id, held_period, nullptr);
 }
 
 DWORD TTimer::TicksHeld() const {
@@ -65,9 +83,10 @@ DWORD TTimer::Release() {
     if (!held_) return 0;
     const DWORD missed = TicksHeld();
     held_ = false;
+    forget_held(this);
     const DWORD into_period = (GetTickCount() - armed_at_) % interval_;
-    if (SetTimer(window_, timer_id, interval_ - into_period, nullptr) == 0)
-        throw EOutOfResources("Not enough timers available");
+    // The held timer's period changed in place: nothing new is asked of USER.
+    SetTimer(window_, timer_id, UINT(interval_ - into_period), nullptr);
     running_ = true;
     rephase_ = into_period != 0;
     return missed;
@@ -80,14 +99,11 @@ void TTimer::WndProc(TMessage& message) {
         if (running_ && rephase_) {
             rephase_ = false;
             armed_at_ = GetTickCount();
-            if (SetTimer(window_, timer_id, interval_, nullptr) == 0) {
-                KillTimer(window_, timer_id);
-                running_ = false;
-                throw EOutOfResources("Not enough timers available");
-            }
+            // In place again: the full period after the shortened first one.
+            SetTimer(window_, timer_id, interval_, nullptr);
         }
         // The handler may free this timer; nothing of it is touched afterwards.
-        if (running_) Timer();
+        if (running_ || held_) Timer();
         return;
     }
     message.Result = DefWindowProc(window_, message.Msg, message.WParam, message.LParam);

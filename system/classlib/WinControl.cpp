@@ -406,6 +406,7 @@ void TWinControl::WndProc(TMessage& message) {
         case WM_SYSKEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYUP: {
+            if (classlib::drag_takes_key(message.Msg, message.WParam)) return;
             Word key = message.WParam;
             if (message.Msg == WM_KEYDOWN || message.Msg == WM_SYSKEYDOWN)
                 KeyDown(key, classlib::key_shift_state());
@@ -429,6 +430,7 @@ void TWinControl::WndProc(TMessage& message) {
                 // USER moved the capture elsewhere; the holder no longer has it.
                 c->control_state_ &= TControlState(~csClicked);
                 classlib::capture_control_lost();
+                if (c == classlib::drag_source()) classlib::drag_capture_lost();
             }
             DefaultHandler(message);
             return;

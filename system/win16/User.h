@@ -262,7 +262,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // ---- timers --------------------------------------------------------------------------------------
 
 // A window timer's WM_TIMER goes to the window (or to proc when given). Setting an existing id again
-// re-arms it with the new period. A null window makes a new id. Returns 0 when no timer is left.
+// re-arms it with the new period; that takes no new timer from the system and so is never refused.
+// A null window makes a new id. Returns 0 when no timer is left.
 UINT SetTimer(HWND window, UINT id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT id);
 DWORD GetTickCount();
@@ -289,6 +290,19 @@ void ReleaseCapture();
 HWND GetCapture();
 void GetCursorPos(POINT* point);
 void SetCursorPos(int x, int y);
+// The pointer's shape. The system's shapes come from LoadCursor with no instance and an IDC_
+// number (the program has no cursor resources of its own); CreateCursor makes a monochrome one
+// from an AND and an XOR mask (1 bit per pixel, WORD-aligned rows, top-down). SetCursor shows a
+// shape and returns the one shown before; 0 hides the pointer.
+constexpr WORD IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_CROSS = 32515, IDC_UPARROW = 32516,
+               IDC_SIZE = 32640, IDC_ICON = 32641, IDC_SIZENWSE = 32642, IDC_SIZENESW = 32643,
+               IDC_SIZEWE = 32644, IDC_SIZENS = 32645;
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+HCURSOR CreateCursor(HINSTANCE instance, int x_hot, int y_hot, int width, int height, const void* and_bits,
+                     const void* xor_bits);
+BOOL DestroyCursor(HCURSOR cursor);  // the system's shapes stay; TRUE for them as well
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 int GetKeyState(int vk);       // as of the last key message taken; bit 15 down, bit 0 toggled
 int GetAsyncKeyState(int vk);  // as of now
 UINT GetDoubleClickTime();
@@ -361,6 +375,8 @@ long long next_timer_deadline();
 // Timers set and not yet killed, and windows alive, for checks that nothing is left behind.
 int timer_count();
 int window_count();
+// Cursors made with CreateCursor and not destroyed.
+int cursor_count();
 
 struct ModalOptions {
     // Windows to disable while the loop runs: none, the given owner, or every visible enabled

@@ -61,6 +61,12 @@ struct Window {
     int height() const { return rect.bottom - rect.top; }
 };
 
+// A cursor of CreateCursor's: its hot spot and its two masks as given.
+struct CursorShape {
+    int x_hot = 0, y_hot = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> and_mask, xor_mask;
+};
+
 struct Timer {
     HWND window{};
     UINT id = 0;
@@ -95,6 +101,10 @@ struct UserState {
     std::optional<MSG> cooked;  // the head of input, routed, waiting to be taken
     DWORD message_time = 0;
     POINT message_pos;
+
+    std::map<Word, CursorShape> cursors;  // made by CreateCursor
+    Word next_cursor = 0x0100;  // up to 0x7EFF; the system's shapes are their IDC_ numbers
+    HCURSOR shown_cursor{IDC_ARROW};
 
     std::vector<Timer> timers;
     std::uint64_t timer_order = 0;

@@ -64,12 +64,15 @@ using namespace win16;
 UINT SetTimer(HWND h, UINT id, UINT elapse_ms, TIMERPROC proc) {
     auto& s = user();
     if (h != HWND{} && !IsWindow(h)) return 0;
-    if (s.failing_timers > 0) {
+    // A zero period would fall due again at the very moment it fired.
+    UINT period = std::max<UINT>(elapse_ms, 1);
+    // Setting a window's timer again only changes its period: no timer is taken from the
+    // system, so none can be lacking.
+    Timer* again = h != HWND{} ? find(h, id) : nullptr;
+    if (!again && s.failing_timers > 0) {
         --s.failing_timers;
         return 0;
     }
-    // A zero period would fall due again at the very moment it fired.
-    UINT period = std::max<UINT>(elapse_ms, 1);
     if (h == HWND{}) {
         do {
             id = s.next_free_timer_id;
@@ -77,7 +80,7 @@ UINT SetTimer(HWND h, UINT id, UINT elapse_ms, TIMERPROC proc) {
         } while (find(HWND{}, id));
     }
     machine::Millis deadline = now_ms() + period;
-    if (Timer* t = find(h, id)) {
+    if (Timer* t = again) {
         t->period = period;
         t->deadline = deadline;
         t->proc = proc;

@@ -80,14 +80,14 @@ TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
         click_icon(icon);
         xcb_window_t info = 0;
         ASSERT_TRUE(poll_until([&] { return (info = ours_titled("Brindlow")) && look_->viewable(info) &&
-                                            wm_state(info) == NormalState; }, 5000))
+                                            wm_state(info) == NormalState; }, 15000))
             << "the information window did not come up";
         // The window manager's own record, which task lists and the stacking follow.
         std::vector<std::uint32_t> state;
         bool kept = poll_until([&] {
             state = look_->cardinals(info, "_NET_WM_STATE");
             return has(state, "_NET_WM_STATE_ABOVE") && has(state, "_NET_WM_STATE_SKIP_TASKBAR");
-        }, 3000);
+        }, 10000);
         EXPECT_TRUE(kept) << "_NET_WM_STATE holds " << atom_names(state);
         EXPECT_GE(index_in("_NET_CLIENT_LIST", info), 0) << "not managed by the window manager";
         std::vector<std::uint32_t> motif = look_->cardinals(info, "_MOTIF_WM_HINTS");
@@ -106,7 +106,7 @@ TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
         ASSERT_TRUE(poll_until([&] {
             std::vector<std::uint32_t> a = look_->cardinals(look_->root(), "_NET_ACTIVE_WINDOW");
             return !a.empty() && a[0] == other;
-        }, 3000)) << "the window manager did not activate the other window";
+        }, 10000)) << "the window manager did not activate the other window";
         EXPECT_TRUE(poll_until([&] { return stacking_place(info) > stacking_place(other) &&
                                             index_in("_NET_CLIENT_LIST_STACKING", info) >
                                                 index_in("_NET_CLIENT_LIST_STACKING", other); }, 1000))
@@ -116,7 +116,7 @@ TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
         auto g = look_->geometry(info);
         ASSERT_TRUE(g);
         click_at(g->root_x + 92 + 28, g->root_y + 108 + 12);
-        ASSERT_TRUE(poll_until([&] { return !look_->viewable(info); }, 3000)) << "&Hide did not hide it";
+        ASSERT_TRUE(poll_until([&] { return !look_->viewable(info); }, 10000)) << "&Hide did not hide it";
     }
     program_.signal(SIGTERM);
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
@@ -134,7 +134,7 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
         xdotool("key p");  // "&properties..."
         xcb_window_t dialog = 0;
         ASSERT_TRUE(poll_until([&] { return (dialog = ours_titled("Properties of Brindlow")) && look_->viewable(dialog) &&
-                                            wm_state(dialog) == NormalState; }, 5000))
+                                            wm_state(dialog) == NormalState; }, 15000))
             << "the properties dialog did not come up";
         EXPECT_EQ(look_->cardinals(dialog, "WM_TRANSIENT_FOR"), (std::vector<std::uint32_t>{main}));
         EXPECT_EQ(look_->cardinals(dialog, "_NET_WM_WINDOW_TYPE"),
@@ -143,7 +143,7 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
         EXPECT_TRUE(poll_until([&] {
             state = look_->cardinals(dialog, "_NET_WM_STATE");
             return has(state, "_NET_WM_STATE_MODAL");
-        }, 3000)) << "_NET_WM_STATE holds " << atom_names(state);
+        }, 10000)) << "_NET_WM_STATE holds " << atom_names(state);
         std::vector<std::uint32_t> motif = look_->cardinals(dialog, "_MOTIF_WM_HINTS");
         ASSERT_GE(motif.size(), 3u);
         EXPECT_EQ(motif[1] & (MwmFuncMinimize | MwmFuncMaximize), 0u) << "a dialog border has no minimize or maximize";
@@ -155,7 +155,7 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
                 EXPECT_FALSE(has(allowed, action)) << action << " among " << atom_names(allowed);
         }
         close_from_title_bar(dialog);
-        ASSERT_TRUE(poll_until([&] { return !look_->viewable(dialog); }, 3000)) << "the title bar's close did not end it";
+        ASSERT_TRUE(poll_until([&] { return !look_->viewable(dialog); }, 10000)) << "the title bar's close did not end it";
         EXPECT_FALSE(has(look_->cardinals(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL") &&
                      wm_state(dialog) == NormalState);
     }

@@ -94,8 +94,9 @@ TEST(SimParser, InputStepsKeepTheirArguments) {
         "answer Yes\n"
         "answer-all no\n"
         "snapshot Form1 shots/form.png\n"
-        "snapshot active out.png\n");
-    ASSERT_EQ(sc.steps.size(), 9u);
+        "snapshot active out.png\n"
+        "look AboutBox.AnimImage1\n");
+    ASSERT_EQ(sc.steps.size(), 10u);
     EXPECT_EQ(std::get<Menu>(sc.steps[0].action).caption, "&About...");
     const auto& k = std::get<Key>(sc.steps[1].action);
     EXPECT_EQ(k.vk, VK_TAB);
@@ -109,6 +110,8 @@ TEST(SimParser, InputStepsKeepTheirArguments) {
     EXPECT_TRUE(std::get<Answer>(sc.steps[6].action).all);
     EXPECT_EQ(std::get<Snapshot>(sc.steps[7].action).file, "shots/form.png");
     EXPECT_EQ(std::get<Snapshot>(sc.steps[8].action).window, "active");
+    EXPECT_EQ(std::get<Look>(sc.steps[9].action).form, "AboutBox");
+    EXPECT_EQ(std::get<Look>(sc.steps[9].action).component, "AnimImage1");
 }
 
 struct BadCase {
@@ -173,6 +176,9 @@ const BadCase bad_cases[] = {
     {"SnapshotBackslash", "start\nsnapshot Form1 a\\out.png\n", 2, "use /"},
     {"SnapshotFolder", "start\nsnapshot Form1 shots/\n", 2, "names a folder"},
     {"SnapshotNoFile", "start\nsnapshot Form1\n", 2, "is missing"},
+    {"LookWithoutComponent", "start\nlook AboutBox\n", 2, "name a form and its component"},
+    {"LookWithoutForm", "start\nlook .AnimImage1\n", 2, "name a form and its component"},
+    {"LookBeforeStart", "look AboutBox.AnimImage1\nstart\n", 1, "belongs after \"start\""},
     {"ExpectExitNotLast", "start\nexpect-exit\nwait 10\n", 2, "must be the last"},
     {"NulByte", std::string_view("start\nwait \0 1\n", 14), 2, "NUL"},
     {"RefuseTimersNegative", "refuse-timers -1\nstart\n", 1, "whole number"},

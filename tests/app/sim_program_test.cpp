@@ -63,6 +63,33 @@ TEST_P(SimProgram, TranscriptIsTheExpectedOne) {
     fs::remove_all(work);
 }
 
+// The example that docs/scenarios.md gives runs as it stands and finds its swap file: 1 MiB
+// beside 32 MiB free is 3 %.
+TEST(SimProgramExample, DocumentedExampleFindsItsSwapFile) {
+#ifndef BRINDLOW_SIM_EXE
+    GTEST_SKIP() << "brindlow-sim is built once the program's entry (app/Program.cpp) exists";
+#else
+    const std::string doc = read_file(fs::path(BRINDLOW_SOURCE_DIR) / "docs/scenarios.md");
+    const std::size_t heading = doc.find("## Example");
+    ASSERT_NE(heading, std::string::npos);
+    const std::size_t open = doc.find("```\n", heading), close = doc.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const fs::path work = fs::temp_directory_path() / "brindlow-sim-documented-example";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::ofstream(work / "example.scn", std::ios::binary) << doc.substr(open + 4, close - open - 4);
+    const fs::path out = work / "transcript.txt";
+    const std::string command = std::string("\"") + BRINDLOW_SIM_EXE + "\" \"" + (work / "example.scn").string() +
+                                "\" > \"" + out.string() + "\" 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(out);
+    EXPECT_NE(read_file(out).find("NIM_ADD flags NIF_MESSAGE|NIF_ICON|NIF_TIP icon ICON_2 tip \"disk space used by "
+                                  "swap file: 1.0 MB (3 %)\""),
+              std::string::npos)
+        << read_file(out);
+    fs::remove_all(work);
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimProgram, ::testing::ValuesIn(scenario_names()),
                          [](const auto& info) {
                              std::string name = info.param;

@@ -98,19 +98,61 @@ TEST_F(Soak, MillionChecksLeaveEveryCountAndTheMemoryWhereTheyWere) {
     EXPECT_FALSE(ended_early());
 }
 
-// With the About box and the window hidden, the check is the one thing that wakes the program;
-// after the About box has been shown, it again stops waking the program once hidden.
-TEST_F(Soak, HiddenAboutBoxLeavesTheCheckAsTheOnlyTimer) {
-    wait(3000);
-    then([] { EXPECT_EQ(win16::timer_count(), 1); });
+// The virtual clock, counting the times the program's loop sleeps until a timer falls due.
+class WakeCountingClock : public machine::Clock {
+public:
+    explicit WakeCountingClock(headless::VirtualClock& inner) : inner_(inner) {}
+    machine::Millis now() override { return inner_.now(); }
+    void wait_until(std::optional<machine::Millis> deadline) override {
+        const machine::Millis before = inner_.now();
+        inner_.wait_until(deadline);
+        if (deadline && inner_.now() != before && inner_.now() == *deadline) ++wakeups;
+    }
+    int wakeups = 0;
+
+private:
+    headless::VirtualClock& inner_;
+};
+
+// With the About box and the window hidden, the check is the one thing that wakes the program,
+// before and after the About box has been shown, and while the properties dialog runs its loop;
+// the About box keeps its timer meanwhile. Ten minutes each, so that the stretched tick of the
+// held timer would have come nine times over.
+TEST_F(Soak, HiddenAboutBoxWakesTheProgramOncePerCheck) {
+    WakeCountingClock clock(machine.clock());
+    machine::Machine counted{&disk(), &clock, &display(), &area()};
+    machine::install(&counted);
+    auto wakeups_per_check = [&](machine::Millis span) {
+        then([&] {
+            clock.wakeups = 0;
+            area().clear_tray_records();
+        });
+        wait(span);
+        then([&, span] {
+            EXPECT_EQ(area().tray_calls().size(), span / 1000) << "checks";
+            EXPECT_EQ(clock.wakeups, int(span / 1000)) << "wake-ups";
+        });
+    };
+    wait(1500);
+    wakeups_per_check(600000);
     menu('A');
     wait(1000);
-    then([] { EXPECT_EQ(win16::timer_count(), 2) << "the About box's picture is not animating"; });
     then([&] { click_control(AboutBox->Button1); });
-    wait(3000);
-    then([] { EXPECT_EQ(win16::timer_count(), 1); });
+    wait(1000);
+    then([] { EXPECT_EQ(win16::timer_count(), 2) << "the About box's picture gave up its timer"; });
+    wakeups_per_check(600000);
+    then([] { EXPECT_EQ(win16::timer_count(), 2); });
+    // The same in the properties dialog's own loop.
+    menu('P');
+    wait(100);
+    wakeups_per_check(600000);
+    then([&] { click_control(BtnBottomDlg->Button2); });
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(ended_early());
+    // The fixture takes the core down after this body is gone, on the plain clock.
+    static machine::Machine plain;
+    plain = machine::Machine{&disk(), &machine.clock(), &display()};
+    machine::install(&plain);
 }
 
 }  // namespace

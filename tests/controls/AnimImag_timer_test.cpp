@@ -227,7 +227,8 @@ TEST_F(AnimTimer, HiddenWindowHoldsTheTimerAndItsShowingCatchesUpInPhase) {
     ASSERT_EQ(frame_on_show(*a), 2);
     ShowWindow(host->Handle(), SW_HIDE);
     machine.run_for(100);
-    EXPECT_EQ(win16::next_timer_deadline(), -1) << "the hidden control's timer still wakes the program";
+    EXPECT_GE(win16::next_timer_deadline(), static_cast<long long>(machine.clock().now() + 60000))
+        << "the hidden control's timer still wakes the program";
     machine.run_for(1720);
     EXPECT_EQ(a->CurrentFrame(), 4) << "20 ticks from frame 0 in a strip of 16";
     ShowWindow(host->Handle(), SW_SHOW);
@@ -235,6 +236,50 @@ TEST_F(AnimTimer, HiddenWindowHoldsTheTimerAndItsShowingCatchesUpInPhase) {
     EXPECT_EQ(frame_on_show(*a), 4);
     EXPECT_EQ(win16::next_timer_deadline(), static_cast<long long>(start + 2100));
     EXPECT_EQ(frames_seen(*a, 3, 100), (std::vector<int>{5, 6, 7}));
+}
+
+// The timer is kept while the window is hidden, so no timer has to be asked for again when
+// it is shown: a system without timers to spare can neither blank the showing nor stop the
+// animation, and the frames stay those of steady ticking, also across a long hidden spell.
+TEST_F(AnimTimer, ShowingAgainAsksForNoTimerSoARefusalCannotStopTheAnimation) {
+    TAnimImage* a = animation(16);
+    a->SetInterval(100);
+    const machine::Millis start = machine.clock().now();
+    a->SetContinuous(true);
+    machine.run_for(250);
+    const int timers = win16::timer_count();
+    for (machine::Millis hidden : {1750u, 200000u}) {
+        ShowWindow(host->Handle(), SW_HIDE);
+        machine.run_for(hidden);
+        EXPECT_EQ(win16::timer_count(), timers) << "the hidden control gave up its timer";
+        win16::fail_next_timers(1);
+        ShowWindow(host->Handle(), SW_SHOW);
+        EXPECT_NO_THROW(machine.pump());
+        const int steady = int((machine.clock().now() - start) / 100 % 16);
+        EXPECT_EQ(frame_on_show(*a), steady) << "after " << hidden << " ms hidden";
+        EXPECT_EQ(frames_seen(*a, 2, 100), (std::vector<int>{(steady + 1) % 16, (steady + 2) % 16}));
+        EXPECT_EQ(SetTimer(host->Handle(), 77, 10, nullptr), 0) << "the refusal went to the animation";
+        KillTimer(host->Handle(), 77);
+    }
+}
+
+// While hidden, the control's stretched tick comes at most once a minute and stands for no step.
+TEST_F(AnimTimer, HiddenControlWakesTheProgramAtMostOnceAMinute) {
+    TAnimImage* a = animation(16);
+    a->SetInterval(100);
+    a->SetContinuous(true);
+    machine.run_for(50);
+    ShowWindow(host->Handle(), SW_HIDE);
+    machine.run_for(100);  // the tick that finds the window hidden
+    int wakeups = 0;
+    const machine::Millis end = machine.clock().now() + 10 * 60000;
+    for (long long next; (next = win16::next_timer_deadline()) >= 0 && machine::Millis(next) <= end; ++wakeups)
+        machine.run_for(machine::Millis(next) - machine.clock().now());
+    EXPECT_LE(wakeups, 10);
+    machine.run_for(end - machine.clock().now());
+    ShowWindow(host->Handle(), SW_SHOW);
+    machine.pump();
+    EXPECT_EQ(frame_on_show(*a), int((50 + 100 + 10 * 60000) / 100 % 16));
 }
 
 TEST_F(AnimTimer, DestroyingARunningControlTakesItsTimer) {

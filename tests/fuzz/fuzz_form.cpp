@@ -13,6 +13,7 @@
 #include "system/classlib/Timer.h"
 #include "system/machine/headless/HeadlessMachine.h"
 #include "system/win16/Gdi.h"
+#include "system/win16/Reset.h"
 #include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 #include "tray/TrayIcon.h"
@@ -77,6 +78,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Every input on a freshly booted system: what one input's tray icons left in the bridge's
+    // table and the shell, or the records the machine keeps for tests, must not reach the next.
+    win16::reset_system();
+    machine_->display().clear_tray_records();
+    machine_->display().clear_events();
     int windows = win16::window_count(), objects = win16::gdi_object_count(), icons = win16::icon_count();
     {
         auto root = std::make_unique<TFuzzForm>();

@@ -67,6 +67,24 @@ TEST_F(UserTimers, ARefusedTimerReturnsZeroAndNeverTicks) {
     EXPECT_EQ(SetTimer(h, 1, 100, nullptr), 1) << "the next request succeeds";
 }
 
+// Only a new timer can be lacking: a period changed in place is no request for one, and the
+// refusal waits for the next request that is.
+TEST_F(UserTimers, ChangingAPeriodInPlaceIsNeverRefused) {
+    std::vector<machine::Millis> got;
+    windows.on(h, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_TIMER) got.push_back(machine.clock().now());
+        return std::nullopt;
+    });
+    ASSERT_EQ(SetTimer(h, 1, 1000, nullptr), 1);
+    win16::fail_next_timers(1);
+    EXPECT_EQ(SetTimer(h, 1, 300, nullptr), 1);
+    EXPECT_EQ(win16::timer_count(), 1);
+    machine.run_for(700);
+    EXPECT_EQ(got, (std::vector<machine::Millis>{300, 600}));
+    EXPECT_EQ(SetTimer(h, 2, 100, nullptr), 0) << "the refusal is still owed to the next new timer";
+    EXPECT_EQ(SetTimer(h, 2, 100, nullptr), 2);
+}
+
 TEST_F(UserTimers, KillTimerStopsItAndDestroyingTheWindowKillsItsTimers) {
     SetTimer(h, 1, 100, nullptr);
     EXPECT_TRUE(KillTimer(h, 1));
