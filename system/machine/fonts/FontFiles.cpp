@@ -34,10 +34,7 @@ public:
         while (FcChar8* dir = fc_.FcStrListNext(dirs)) visit(reinterpret_cast<const char*>(dir));
         fc_.FcStrListDone(dirs);
     }
-    ~Candidates() {
-        fc_.FcFontSetDestroy(set_);
-        for (FcCache* cache : caches_) fc_.FcDirCacheUnload(cache);
-    }
+    ~Candidates() { fc_.FcFontSetDestroy(set_); }
     Candidates(const Candidates&) = delete;
     Candidates& operator=(const Candidates&) = delete;
 
@@ -47,7 +44,6 @@ private:
     void visit(const std::string& dir) {
         if (!visited_.insert(dir).second) return;
         if (FcCache* cache = fc_.FcDirCacheLoad(fc_string(dir.c_str()), config_, nullptr)) {
-            caches_.push_back(cache);
             FcFontSet* fonts = fc_.FcCacheCopySet(cache);
             if (fonts) {
                 for (int i = 0; i < fonts->nfont; ++i) keep(fonts->fonts[i]);
@@ -55,6 +51,9 @@ private:
             }
             for (int i = 0, n = fc_.FcCacheNumSubdir(cache); i < n; ++i)
                 visit(reinterpret_cast<const char*>(fc_.FcCacheSubdir(cache, i)));
+            // A face kept holds its cache; the others' caches go at once, so the start-up's high
+            // water stays a megabyte lower than with every folder's cache mapped.
+            fc_.FcDirCacheUnload(cache);
             return;
         }
         DIR* d = opendir(dir.c_str());
@@ -94,7 +93,6 @@ private:
     const FontconfigCalls& fc_;
     FcConfig* config_;
     FcFontSet* set_;
-    std::vector<FcCache*> caches_;  // their fonts' strings live in them
     std::set<std::string> visited_;
 };
 
