@@ -23,13 +23,12 @@ run_packages=(
   fonts-liberation2
 )
 # The tests, benchmarks and packaging checks: GoogleTest and Google Benchmark, the X server and
-# tray hosts the desktop tests run, the tools they look with (and a second face, for a user font
-# folder of their own), clang for the fuzz build, and the checkers of the installed files and the
-# Debian package.
+# tray hosts the desktop tests run, the tools they look with, clang for the fuzz build, and the
+# checkers of the installed files and the Debian package.
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb x11-utils xdotool trayer tint2
-  imagemagick strace fonts-dejavu-core
+  imagemagick strace
   clang libclang-rt-14-dev
   appstream desktop-file-utils lintian dpkg-dev file
 )

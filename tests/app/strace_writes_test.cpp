@@ -110,8 +110,9 @@ TEST_P(Strace, OnTheConsoleNothingIsOpenedForWriting) {
 // fontconfig left to itself scans a font folder that has no cache yet and writes the cache it
 // made: into ~/.cache/fontconfig, or for root into /var/cache/fontconfig.
 TEST_P(Strace, UserFontFolderWithoutACacheIsReadAndNothingIsWritten) {
-    const char* const font = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed (fonts-dejavu-core)";
+    // Another family than the one the program looks for, from the package that brings that one.
+    const char* const font = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed (fonts-liberation2)";
     ASSERT_TRUE(disk_->set_swap_size(1u << 20));
     for (const char* folder : {".fonts", ".local/share/fonts"}) {
         SCOPED_TRACE(folder);
