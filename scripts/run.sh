@@ -2,7 +2,7 @@
 # Sets up, builds and runs Brindlow on this machine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build" -DBRINDLOW_TESTS=OFF -DBRINDLOW_BENCH=OFF
+"$here/scripts/setup.sh" --run "$here/build" -DBRINDLOW_TESTS=OFF -DBRINDLOW_BENCH=OFF
 
 # Without a Windows directory of the user's own, show the swap in use as the swap file from a
 # scratch one, so a first run shows something; the user's folders are left as they are.

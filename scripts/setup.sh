@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Brindlow builds and tests with, then configures and builds it.
-# Usage: scripts/setup.sh BUILD_DIR [cmake options...]
+# Usage: scripts/setup.sh [--run] BUILD_DIR [cmake options...]
+#   --run: only what building and running the program need (scripts/run.sh); without it, the
+#   test tools as well.
 # BRINDLOW_BUILD_TARGET, when set, names the one target to build instead of everything.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+for_tests=1
+if [ "${1:-}" = "--run" ]; then
+  for_tests=0
+  shift
+fi
 build=${1:-$here/build}
 shift || true
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
-          libxcb1-dev libxcb-util-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
-          xvfb x11-utils xdotool trayer tint2 imagemagick strace
-          openbox xfwm4 xfce4-panel xfconf dbus-daemon icewm fluxbox)
-# Only the fuzz build needs clang and its fuzzer run time.
-case " $* " in *" -DBRINDLOW_FUZZ=ON "*) packages+=(clang libclang-rt-14-dev) ;; esac
+# Building and running: the compiler and build tools, every library the build includes or links
+# (the X11 driver's too), and the fonts the program draws its text with.
+run_packages=(
+  cmake g++ make pkg-config
+  libfreetype-dev libfontconfig-dev libpng-dev
+  libxcb1-dev libxcb-util-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  fonts-liberation2
+)
+# The tests, benchmarks and packaging checks: GoogleTest and Google Benchmark, the X server and
+# tray hosts the desktop tests run, the tools they look with, clang for the fuzz build, and the
+# checkers of the installed files and the Debian package.
+test_packages=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb x11-utils xdotool trayer tint2
+  openbox xfwm4 xfce4-panel xfconf dbus-daemon icewm fluxbox
+  imagemagick strace
+  clang libclang-rt-14-dev
+  appstream desktop-file-utils lintian dpkg-dev file
+)
+
+packages=("${run_packages[@]}")
+[ $for_tests = 0 ] || packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-// brindlow itself on this machine without a desktop: the console's tray lines for a real tmpfs with exact free space, and set-ups that find no swap file.
+// brindlow itself on this machine without a desktop: the launcher's options, the console's tray lines for a real tmpfs with exact free space, and set-ups that find no swap file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +26,11 @@ struct ProgramRun {
 
 // Runs the built program with nothing in its environment but what is given, so with no X display.
 // It runs until it is told to stop; a terminal's interrupt after its first checks stops it.
-ProgramRun run_brindlow(const fs::path& scratch, const std::string& env) {
+// args are given to it as a shell would split them.
+ProgramRun run_brindlow(const fs::path& scratch, const std::string& env, const std::string& args = "") {
     fs::path err = scratch / "stderr.txt";
-    std::string command = "env -i " + env + " timeout -s INT 3 '" BRINDLOW_BINARY_DIR "/app/brindlow' 2>'" +
-                          err.string() + "'; echo \"exit=$?\"";
+    std::string command = "env -i " + env + " timeout -s INT 3 '" BRINDLOW_BINARY_DIR "/app/brindlow' " + args +
+                          " 2>'" + err.string() + "'; echo \"exit=$?\"";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -78,6 +79,56 @@ std::vector<std::string> tray_lines(const std::string& out) {
 }
 
 constexpr int interrupted = 124;  // timeout's status for a program it had to stop
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// The options are answered before the program starts: no machine, so not a word about the
+// missing display, and the same answer whatever the environment holds.
+TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
+    struct Case {
+        std::string args;
+        int status;
+        std::vector<std::string> out_has;  // each somewhere in standard output
+        std::string err_starts;            // the one line of standard error, if any
+    };
+    const std::vector<std::string> help_has{
+        "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
+        "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
+        "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "2^31 - 1 bytes",
+        "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, or all",
+        "Brindlow writes nothing"};
+    const Case cases[] = {
+        {"--help", 0, help_has, ""},
+        {"--help --version", 0, help_has, ""},
+        {"--version", 0, {"brindlow " BRINDLOW_VERSION "\n"}, ""},
+        {"--verbose", 2, {}, "brindlow: unknown option '--verbose'"},
+        {"-h", 2, {}, "brindlow: unknown option '-h'"},
+        {"win386.swp", 2, {}, "brindlow: unknown option 'win386.swp'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("brindlow " + c.args);
+        ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS='" + (scratch / "missing").string() + "'", c.args);
+        EXPECT_EQ(run.exit_code, c.status) << run.err;
+        for (const std::string& want : c.out_has) EXPECT_NE(run.out.find(want), std::string::npos) << want << " in\n" << run.out;
+        if (c.status == 0) {
+            EXPECT_EQ(run.err, "");
+            // Fits a terminal, as --help text does.
+            for (const std::string& line : lines_of(run.out)) EXPECT_LE(line.size(), 80u) << line;
+        } else {
+            EXPECT_EQ(run.out, "");
+            std::vector<std::string> err = lines_of(run.err);
+            ASSERT_EQ(err.size(), 1u) << run.err;
+            EXPECT_EQ(err[0].find(c.err_starts), 0u) << run.err;
+        }
+    }
+    // The version is the whole of its answer.
+    EXPECT_EQ(run_brindlow(scratch, "", "--version").out, "brindlow " BRINDLOW_VERSION "\n");
+}
 
 // A tmpfs of 32 MiB under the scratch folder with a swap file of 1 MiB in windows (a path inside
 // it), which leaves exactly 31 MiB free: the figures 1.0 MB (3 %). Nothing when mounting fails.

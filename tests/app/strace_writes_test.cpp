@@ -1,4 +1,4 @@
-// brindlow writes nothing: every file call of a run under strace, on the desktop and on the console, opens for reading only and changes no name.
+// brindlow writes nothing: every file call of a run under strace, on the desktop, on the console and with a user font folder fontconfig has no cache for, opens for reading only and changes no name.
 #ifdef BRINDLOW_HAVE_X11
 
 #include <regex>
@@ -47,6 +47,26 @@ protected:
         return {"strace", "-f", "-qq", "-o", (scratch_ / "strace.log").string(), "-e", Traced};
     }
     std::string log() { return read_text(scratch_ / "strace.log"); }
+
+    // On the console, on the test's drive; extra is laid over the test's own environment.
+    void start_on_console(Brindlow::Env extra = {}) {
+        Brindlow::Env env{{"DISPLAY", unreachable_display()},
+                          {"BRINDLOW_DRIVE_C", disk_->drive_c().string()},
+                          {"BRINDLOW_WINDOWS", disk_->windows().string()}};
+        env.insert(env.end(), extra.begin(), extra.end());
+        // An earlier run's output is not taken for this one's while the child starts.
+        for (const char* f : {"stdout.txt", "strace.log"}) fs::remove(scratch_ / f);
+        program_.start(env, scratch_, under_strace());
+    }
+    // The program, not strace, gets the signal: strace's only child.
+    void end_traced_program() {
+        std::string children = read_text("/proc/" + std::to_string(program_.pid()) + "/task/" +
+                                         std::to_string(program_.pid()) + "/children");
+        pid_t traced = pid_t(std::atoi(children.c_str()));
+        ASSERT_GT(traced, 0) << "strace has no child";
+        kill(traced, SIGTERM);
+        EXPECT_TRUE(program_.ended(10000)) << "still running after SIGTERM";
+    }
 };
 
 TEST_P(Strace, OnTheDesktopNothingIsOpenedForWriting) {
@@ -75,25 +95,46 @@ TEST_P(Strace, OnTheDesktopNothingIsOpenedForWriting) {
 
 TEST_P(Strace, OnTheConsoleNothingIsOpenedForWriting) {
     ASSERT_TRUE(disk_->set_swap_size(1u << 20));
-    program_.start({{"DISPLAY", unreachable_display()},
-                    {"BRINDLOW_DRIVE_C", disk_->drive_c().string()},
-                    {"BRINDLOW_WINDOWS", disk_->windows().string()}},
-                   scratch_, under_strace());
+    start_on_console();
     // A few checks and a change of size, then the terminal's end.
     ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
         << program_.err();
     ASSERT_TRUE(disk_->set_swap_size(2u << 20));
     EXPECT_TRUE(poll_until([&] { return program_.out().find("swap file: 2.0 MB") != std::string::npos; }, 20000))
         << program_.out();
-    // The program, not strace, gets the signal: strace's only child.
-    std::string children = read_text("/proc/" + std::to_string(program_.pid()) + "/task/" +
-                                     std::to_string(program_.pid()) + "/children");
-    pid_t traced = pid_t(std::atoi(children.c_str()));
-    ASSERT_GT(traced, 0) << "strace has no child";
-    kill(traced, SIGTERM);
-    EXPECT_TRUE(program_.ended(10000)) << "still running after SIGTERM";
+    end_traced_program();
     std::vector<std::string> writes = writing_calls(log());
     EXPECT_TRUE(writes.empty()) << "calls that write:\n" << joined(writes);
+}
+
+// fontconfig left to itself scans a font folder that has no cache yet and writes the cache it
+// made: into ~/.cache/fontconfig, or for root into /var/cache/fontconfig.
+TEST_P(Strace, UserFontFolderWithoutACacheIsReadAndNothingIsWritten) {
+    // Another family than the one the program looks for, from the package that brings that one.
+    const char* const font = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed (fonts-liberation2)";
+    ASSERT_TRUE(disk_->set_swap_size(1u << 20));
+    for (const char* folder : {".fonts", ".local/share/fonts"}) {
+        SCOPED_TRACE(folder);
+        fs::path home = scratch_ / "home";
+        fs::remove_all(home);
+        fs::create_directories(home / folder);
+        // A copy: a folder of its own that no cache anywhere has seen.
+        fs::copy_file(font, home / folder / "UserSerif.ttf");
+        start_on_console({{"HOME", home.string()},
+                          {"XDG_CACHE_HOME", (home / ".cache").string()},
+                          {"XDG_DATA_HOME", (home / ".local/share").string()},
+                          {"XDG_CONFIG_HOME", (home / ".config").string()}});
+        ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
+            << program_.err();
+        end_traced_program();
+        std::string calls = log();
+        EXPECT_NE(calls.find((home / folder / "UserSerif.ttf").string() + "\""), std::string::npos)
+            << "the user's font was not read:\n" << calls.substr(0, 3000);
+        std::vector<std::string> writes = writing_calls(calls);
+        EXPECT_TRUE(writes.empty()) << "calls that write:\n" << joined(writes);
+        EXPECT_FALSE(fs::exists(home / ".cache"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(desktop, Strace,

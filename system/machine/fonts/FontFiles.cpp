@@ -1,19 +1,159 @@
-// Finding the faces' files through fontconfig, with Liberation Sans and DejaVu Sans to stand in.
+// Finding the faces' files through fontconfig without letting it write its caches, with Liberation Sans and DejaVu Sans to stand in.
 #include "system/machine/fonts/FontFiles.h"
 
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/Fonts.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace machine::fonts {
 namespace {
+
+constexpr const char* StandIns[] = {"Liberation Sans", "DejaVu Sans"};
+
+const FcChar8* fc_string(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+
+// fontconfig's own start (the default configuration that FcFontMatch(nullptr, …) builds) scans
+// every font folder that has no valid cache and writes the cache it made: into
+// ~/.cache/fontconfig, created for it, or for root into /var/cache/fontconfig. A program that
+// writes nothing cannot let it. So the configuration is only parsed, and the font list is put
+// together here: from each folder's cache where one is valid, as fontconfig reads it, and from a
+// scan in memory of the folders that have none, as fontconfig would have scanned them, only not
+// written. Only the faces of the families looked for are kept.
+class Candidates {
+public:
+    Candidates(FcConfig* config, std::vector<std::string> families)
+        : fc_(fontconfig()), config_(config), families_(std::move(families)), set_(fc_.FcFontSetCreate()) {
+        FcStrList* dirs = fc_.FcConfigGetFontDirs(config_);
+        while (FcChar8* dir = fc_.FcStrListNext(dirs)) visit(reinterpret_cast<const char*>(dir));
+        fc_.FcStrListDone(dirs);
+    }
+    ~Candidates() { fc_.FcFontSetDestroy(set_); }
+    Candidates(const Candidates&) = delete;
+    Candidates& operator=(const Candidates&) = delete;
+
+    FcFontSet* set() { return set_; }
+
+private:
+    void visit(const std::string& dir) {
+        if (!visited_.insert(dir).second) return;
+        if (FcCache* cache = fc_.FcDirCacheLoad(fc_string(dir.c_str()), config_, nullptr)) {
+            FcFontSet* fonts = fc_.FcCacheCopySet(cache);
+            if (fonts) {
+                for (int i = 0; i < fonts->nfont; ++i) keep(fonts->fonts[i]);
+                fc_.FcFontSetDestroy(fonts);
+            }
+            for (int i = 0, n = fc_.FcCacheNumSubdir(cache); i < n; ++i)
+                visit(reinterpret_cast<const char*>(fc_.FcCacheSubdir(cache, i)));
+            // A face kept holds its cache; the others' caches go at once, so the start-up's high
+            // water stays a megabyte lower than with every folder's cache mapped.
+            fc_.FcDirCacheUnload(cache);
+            return;
+        }
+        DIR* d = opendir(dir.c_str());
+        if (!d) return;
+        std::vector<std::string> files, subdirs;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.empty() || name[0] == '.') continue;
+            std::string path = dir + "/" + name;
+            struct stat st {};
+            if (stat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode))
+                subdirs.push_back(path);
+            else if (S_ISREG(st.st_mode))
+                files.push_back(path);
+        }
+        closedir(d);
+        FcFontSet* scanned = fc_.FcFontSetCreate();
+        for (const std::string& file : files)
+            fc_.FcFreeTypeQueryAll(fc_string(file.c_str()), static_cast<unsigned>(-1), nullptr, nullptr, scanned);
+        for (int i = 0; i < scanned->nfont; ++i) keep(scanned->fonts[i]);
+        fc_.FcFontSetDestroy(scanned);
+        for (const std::string& sub : subdirs) visit(sub);
+    }
+
+    void keep(FcPattern* font) {
+        FcChar8* family = nullptr;
+        for (int n = 0; fc_.FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n)
+            for (const std::string& wanted : families_)
+                if (fc_.FcStrCmpIgnoreCase(family, fc_string(wanted.c_str())) == 0) {
+                    fc_.FcPatternReference(font);
+                    fc_.FcFontSetAdd(set_, font);
+                    return;
+                }
+    }
+
+    const FontconfigCalls& fc_;
+    FcConfig* config_;
+    std::vector<std::string> families_;
+    FcFontSet* set_;
+    std::set<std::string> visited_;
+};
+
+// fontconfig's configuration, only parsed, and the faces of the families a look-up may want.
+class Lookup {
+public:
+    explicit Lookup(std::vector<std::string> families) : fc_(fontconfig()), config_(fc_.FcConfigCreate()) {
+        // The user's and the system's configuration, as fontconfig itself would read it.
+        fc_.FcConfigParseAndLoad(config_, nullptr, FcTrue);
+        for (const char* stand_in : StandIns) families.push_back(stand_in);
+        candidates_.emplace(config_, std::move(families));
+    }
+    ~Lookup() {
+        candidates_.reset();
+        fc_.FcConfigDestroy(config_);
+    }
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+
+    // The face must really be the family asked for: fontconfig answers every query with something.
+    bool match(const std::string& family, bool bold, bool italic, FaceFile& out) {
+        FcFontSet* fonts = candidates_->set();
+        FcPattern* pattern = fc_.FcPatternCreate();
+        fc_.FcPatternAddString(pattern, FC_FAMILY, fc_string(family.c_str()));
+        fc_.FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        fc_.FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        fc_.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc_.FcConfigSubstitute(config_, pattern, FcMatchPattern);
+        fc_.FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = fonts->nfont > 0 ? fc_.FcFontSetMatch(config_, &fonts, 1, pattern, &result) : nullptr;
+        fc_.FcPatternDestroy(pattern);
+        if (!found) return false;
+        bool ok = false;
+        FcChar8* got_family = nullptr;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (fc_.FcPatternGetString(found, FC_FAMILY, 0, &got_family) == FcResultMatch &&
+            fc_.FcStrCmpIgnoreCase(got_family, fc_string(family.c_str())) == 0 &&
+            fc_.FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+            if (fc_.FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            out.family = family;
+            out.path = reinterpret_cast<const char*>(file);
+            out.index = index;
+            ok = true;
+        }
+        fc_.FcPatternDestroy(found);
+        return ok;
+    }
+
+private:
+    const FontconfigCalls& fc_;
+    FcConfig* config_;
+    std::optional<Candidates> candidates_;
+};
 
 // The Debian package of each family that a form's face may be mapped to, for the message.
 const char* package_of(const std::string& family) {
@@ -25,43 +165,12 @@ const char* package_of(const std::string& family) {
     return it == packages.end() ? "its package" : it->second;
 }
 
-// The face must really be the family asked for: fontconfig answers every query with something.
-bool match(const std::string& family, bool bold, bool italic, FaceFile& out) {
-    const FontconfigCalls& fc = fontconfig();
-    FcPattern* pattern = fc.FcPatternCreate();
-    fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    fc.FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    fc.FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    fc.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    fc.FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = fc.FcFontMatch(nullptr, pattern, &result);
-    fc.FcPatternDestroy(pattern);
-    if (!found) return false;
-    bool ok = false;
-    FcChar8* got_family = nullptr;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (fc.FcPatternGetString(found, FC_FAMILY, 0, &got_family) == FcResultMatch &&
-        fc.FcStrCmpIgnoreCase(got_family, reinterpret_cast<const FcChar8*>(family.c_str())) == 0 &&
-        fc.FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-        if (fc.FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-        out.family = family;
-        out.path = reinterpret_cast<const char*>(file);
-        out.index = index;
-        ok = true;
-    }
-    fc.FcPatternDestroy(found);
-    return ok;
-}
-
-FaceFile find(const std::string& family, bool bold, bool italic) {
+FaceFile find(Lookup& lookup, const std::string& family, bool bold, bool italic) {
     static std::set<std::string> warned;
     FaceFile face;
-    if (match(family, bold, italic, face)) return face;
-    for (const char* stand_in : {"Liberation Sans", "DejaVu Sans"}) {
-        if (family == stand_in || !match(stand_in, bold, italic, face)) continue;
+    if (lookup.match(family, bold, italic, face)) return face;
+    for (const char* stand_in : StandIns) {
+        if (family == stand_in || !lookup.match(stand_in, bold, italic, face)) continue;
         if (warned.insert(family).second)
             std::fprintf(stderr, "brindlow: %s is not installed (%s); text is drawn with %s and takes other sizes\n",
                          family.c_str(), package_of(family), stand_in);
@@ -87,17 +196,24 @@ const FaceFile& face_for(const std::string& family, bool bold, bool italic) {
     // then handed back: its configuration and caches would otherwise stay resident for the life of
     // a program that needs a handful of file names.
     std::vector<std::string> families = {family, face_settings("MS Sans Serif").family, face_settings("System").family};
-    for (const std::string& f : families)
-        for (int b = 0; b < 2; ++b)
-            for (int i = 0; i < 2; ++i)
-                if (!faces.count(Key{f, b != 0, i != 0})) faces[Key{f, b != 0, i != 0}] = find(f, b != 0, i != 0);
+    {
+        Lookup lookup(families);
+        for (const std::string& f : families)
+            for (int b = 0; b < 2; ++b)
+                for (int i = 0; i < 2; ++i)
+                    if (!faces.count(Key{f, b != 0, i != 0})) faces[Key{f, b != 0, i != 0}] = find(lookup, f, b != 0, i != 0);
+    }
     hand_back_fontconfig();
     return faces.at(Key{family, bold, italic});
 }
 
 bool family_installed(const std::string& family) {
     FaceFile regular, bold;
-    bool ok = match(family, false, false, regular) && match(family, true, false, bold);
+    bool ok = false;
+    {
+        Lookup lookup({family});
+        ok = lookup.match(family, false, false, regular) && lookup.match(family, true, false, bold);
+    }
     hand_back_fontconfig();
     return ok;
 }

@@ -23,7 +23,24 @@ namespace machine::fonts {
     X(FT_Get_Sfnt_Table)
 
 #define BRINDLOW_FONTCONFIG_CALLS(X) \
+    X(FcConfigCreate)                \
+    X(FcConfigDestroy)               \
+    X(FcConfigParseAndLoad)          \
+    X(FcConfigGetFontDirs)           \
+    X(FcStrListNext)                 \
+    X(FcStrListDone)                 \
+    X(FcDirCacheLoad)                \
+    X(FcDirCacheUnload)              \
+    X(FcCacheCopySet)                \
+    X(FcCacheNumSubdir)              \
+    X(FcCacheSubdir)                 \
+    X(FcFreeTypeQueryAll)            \
+    X(FcFontSetCreate)               \
+    X(FcFontSetAdd)                  \
+    X(FcFontSetDestroy)              \
+    X(FcFontSetMatch)                \
     X(FcPatternCreate)               \
+    X(FcPatternReference)            \
     X(FcPatternDestroy)              \
     X(FcPatternAddString)            \
     X(FcPatternAddInteger)           \
@@ -32,7 +49,6 @@ namespace machine::fonts {
     X(FcPatternGetInteger)           \
     X(FcConfigSubstitute)            \
     X(FcDefaultSubstitute)           \
-    X(FcFontMatch)                   \
     X(FcStrCmpIgnoreCase)            \
     X(FcFini)
 

@@ -1,0 +1,209 @@
+// What `cmake --install` and the Debian package put on a machine: every file in its place, icons of the sizes they are named for, files the desktop's own checkers accept, and a package with its dependencies that lintian finds no error in.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "system/machine/headless/HeadlessMachine.h"
+#include "system/win16/UserIcons.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string text;  // standard output and standard error
+};
+
+Output shell(const std::string& command) {
+    Output out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char chunk[4096];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.text.append(chunk, n);
+    int st = pclose(pipe);
+    out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+bool have_tool(const std::string& tool) { return shell("command -v " + tool + " >/dev/null").status == 0; }
+
+fs::path fresh_scratch(const std::string& what) {
+    std::random_device rd;
+    fs::path p = fs::temp_directory_path() / ("brindlow-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(p);
+    return p;
+}
+
+const std::vector<int> IconSizes{16, 22, 24, 32, 48, 64, 128};
+
+// A PNG as 0xAARRGGBB, rows top-down; width 0 when it cannot be read.
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+Png read_png(const fs::path& file) {
+    Png out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return out;
+    image.format = PNG_FORMAT_BGRA;  // in memory: B, G, R, A, so one little-endian 0xAARRGGBB word
+    std::vector<std::uint32_t> pixels(std::size_t(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return out;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.argb = std::move(pixels);
+    return out;
+}
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch_ = fresh_scratch("install");
+        prefix_ = scratch_ / "usr";
+        Output install = shell("'" BRINDLOW_CMAKE "' --install '" BRINDLOW_BINARY_DIR "' --prefix '" + prefix_.string() + "'");
+        ASSERT_EQ(install.status, 0) << install.text;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
+
+    fs::path scratch_, prefix_;
+};
+
+TEST_F(Installed, EveryFileIsInItsPlace) {
+    const char* const files[] = {
+        "bin/brindlow",
+        "share/man/man1/brindlow.1.gz",
+        "share/applications/brindlow.desktop",
+        "share/metainfo/org.brindlow.Brindlow.metainfo.xml",
+        "share/brindlow/autostart/brindlow-autostart.desktop",
+        "share/brindlow/autostart/README",
+        "share/doc/brindlow/copyright",
+        "share/doc/brindlow/changelog.gz",
+    };
+    for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(prefix_ / f)) << f;
+    for (int size : IconSizes) {
+        std::string n = std::to_string(size);
+        EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/icons/hicolor" / (n + "x" + n) / "apps/brindlow.png")) << n;
+    }
+    // The autostart entry is the user's choice: nothing is installed where sessions look for one.
+    EXPECT_FALSE(fs::exists(scratch_ / "etc"));
+    EXPECT_EQ(access((prefix_ / "bin/brindlow").c_str(), X_OK), 0);
+}
+
+// Each icon is as large as its folder says, and shows MAINICON: at 32 its pixels, at 64 and 128
+// each of them as a square of 2 or 4; below 32 the disc is there with a transparent surround.
+TEST_F(Installed, IconsAreMainIconAtTheSizeTheirFolderNames) {
+    win16::IconImage main;
+    {
+        headless::HeadlessMachine machine;
+        main = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
+    }
+    ASSERT_EQ(main.width, 32);
+    for (int size : IconSizes) {
+        SCOPED_TRACE(size);
+        std::string n = std::to_string(size);
+        Png png = read_png(prefix_ / "share/icons/hicolor" / (n + "x" + n) / "apps/brindlow.png");
+        ASSERT_EQ(png.width, size);
+        ASSERT_EQ(png.height, size);
+        auto at = [&](int x, int y) { return png.argb[std::size_t(y) * std::size_t(size) + std::size_t(x)]; };
+        if (size % 32 == 0) {
+            int f = size / 32, wrong = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    std::uint32_t want = main.at(x / f, y / f);
+                    wrong += (want >> 24) == 0 ? (at(x, y) >> 24) != 0 : at(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0);
+        } else {
+            EXPECT_EQ(at(0, 0) >> 24, 0u) << "the corner is transparent";
+            EXPECT_EQ(at(size / 2, size / 2) >> 24, 255u) << "the middle of the disc is opaque";
+        }
+    }
+}
+
+TEST_F(Installed, TheDesktopsCheckersAcceptTheFiles) {
+    for (const char* tool : {"appstreamcli", "desktop-file-validate"})
+        if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    Output meta = shell("appstreamcli validate --no-net '" + (prefix_ / "share/metainfo/org.brindlow.Brindlow.metainfo.xml").string() + "'");
+    EXPECT_EQ(meta.status, 0) << meta.text;
+    for (const char* entry : {"share/applications/brindlow.desktop", "share/brindlow/autostart/brindlow-autostart.desktop"}) {
+        Output desktop = shell("desktop-file-validate '" + (prefix_ / entry).string() + "'");
+        EXPECT_EQ(desktop.status, 0) << entry << ": " << desktop.text;
+        EXPECT_EQ(desktop.text, "") << entry;
+    }
+}
+
+// The manual page names every setting --help names, and its version is the program's.
+TEST_F(Installed, ManualPageNamesWhatHelpNames) {
+    Output page = shell("gzip -dc '" + (prefix_ / "share/man/man1/brindlow.1.gz").string() + "'");
+    ASSERT_EQ(page.status, 0) << page.text;
+    Output help = shell("'" + (prefix_ / "bin/brindlow").string() + "' --help");
+    ASSERT_EQ(help.status, 0) << help.text;
+    static const std::regex setting(R"(\bBRINDLOW_[A-Z_]+)");
+    std::set<std::string> named;
+    for (auto it = std::sregex_iterator(help.text.begin(), help.text.end(), setting); it != std::sregex_iterator(); ++it)
+        named.insert(it->str());
+    EXPECT_GE(named.size(), 5u) << help.text;
+    for (const std::string& name : named) EXPECT_NE(page.text.find(name), std::string::npos) << name;
+    for (const char* also : {"DISPLAY", "/proc/meminfo", "PagingDrive", "writes nothing", "2^31 \\- 1"})
+        EXPECT_NE(page.text.find(also), std::string::npos) << also;
+    EXPECT_NE(page.text.find(".TH BRINDLOW 1 "), std::string::npos);
+    EXPECT_NE(page.text.find("\"brindlow " BRINDLOW_VERSION "\""), std::string::npos);
+}
+
+#ifndef BRINDLOW_SANITIZED
+// cpack makes the package from the same install; what dpkg-shlibdeps found and what the program
+// loads by name are both among its dependencies.
+TEST(DebianPackage, DependsOnWhatTheProgramLoadsAndLintianFindsNoError) {
+    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "lintian"})
+        if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    fs::path scratch = fresh_scratch("deb");
+    Output made = shell("cd '" + scratch.string() + "' && '" BRINDLOW_CPACK "' -G DEB --config '" BRINDLOW_BINARY_DIR
+                        "/CPackConfig.cmake' -B '" + scratch.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.text;
+    std::string arch = shell("dpkg --print-architecture").text;
+    while (!arch.empty() && arch.back() == '\n') arch.pop_back();
+    fs::path deb = scratch / ("brindlow_" BRINDLOW_VERSION "_" + arch + ".deb");
+    ASSERT_TRUE(fs::is_regular_file(deb)) << made.text;
+
+    Output depends = shell("dpkg-deb -f '" + deb.string() + "' Depends");
+    ASSERT_EQ(depends.status, 0) << depends.text;
+    std::set<std::string> packages;
+    static const std::regex package(R"((?:^|, |\| )([a-z0-9][a-z0-9+.-]+))");
+    for (auto it = std::sregex_iterator(depends.text.begin(), depends.text.end(), package); it != std::sregex_iterator(); ++it)
+        packages.insert((*it)[1].str());
+    for (const char* want : {"libc6", "libxcb1", "libxcb-xkb1", "libxkbcommon0", "libxkbcommon-x11-0", "libfreetype6",
+                             "libfontconfig1", "fonts-liberation2"})
+        EXPECT_TRUE(packages.count(want)) << want << " is not in Depends: " << depends.text;
+    // Linked statically, so not a dependency.
+    EXPECT_FALSE(packages.count("libstdc++6")) << depends.text;
+
+    Output contents = shell("dpkg-deb -c '" + deb.string() + "'");
+    for (const char* f : {"./usr/bin/brindlow", "./usr/share/man/man1/brindlow.1.gz", "./usr/share/applications/brindlow.desktop",
+                          "./usr/share/icons/hicolor/128x128/apps/brindlow.png", "./usr/share/doc/brindlow/copyright"})
+        EXPECT_NE(contents.text.find(f), std::string::npos) << f << " is not in the package:\n" << contents.text;
+
+    Output lint = shell("lintian --fail-on error '" + deb.string() + "'");
+    EXPECT_EQ(lint.status, 0) << lint.text;
+    EXPECT_EQ(lint.text.find("\nE: "), std::string::npos) << lint.text;
+    EXPECT_NE(lint.text.rfind("E: ", 0), 0u) << lint.text;
+    RecordProperty("lintian", lint.text);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+#endif
+
+}  // namespace
