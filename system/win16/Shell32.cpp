@@ -11,6 +11,7 @@
 #include "system/win16/UserIcons.h"
 #include "system/win16/Reset.h"
 #include "system/win16/KernelSelectors.h"
+#include "system/win16/LittleEndian.h"
 #include "system/win16/Shell.h"
 #include "system/win16/ShellPicture.h"
 #include "system/win16/User.h"
@@ -59,8 +60,6 @@ const ResetHook reset_shell{[] { area() = Area{}; }};
 
 machine::Tray* tray() { return machine::installed() ? machine::current().tray : nullptr; }
 
-DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
-
 struct Record {
     DWORD size = 0;
     DWORD window = 0;
@@ -75,7 +74,7 @@ struct Record {
 std::optional<Record> read_record(DWORD address) {
     std::array<Byte, NotifyHeaderSize> head;
     if (!flat_read(address, head.data(), NotifyHeaderSize)) return std::nullopt;
-    Record r{get_dword(&head[0]), get_dword(&head[4]), get_dword(&head[8]), get_dword(&head[12]), 0, 0, {}};
+    Record r{get_le32(&head[0]), get_le32(&head[4]), get_le32(&head[8]), get_le32(&head[12]), 0, 0, {}};
     DWORD needed = NotifyHeaderSize;
     if (r.flags & NIF_MESSAGE) needed = std::max<DWORD>(needed, 20);
     if (r.flags & NIF_ICON) needed = std::max<DWORD>(needed, NotifyTipOffset);
@@ -84,11 +83,11 @@ std::optional<Record> read_record(DWORD address) {
     Byte field[4];
     if (r.flags & NIF_MESSAGE) {
         if (!flat_read(address + 16, field, 4)) return std::nullopt;
-        r.callback_message = get_dword(field);
+        r.callback_message = get_le32(field);
     }
     if (r.flags & NIF_ICON) {
         if (!flat_read(address + 20, field, 4)) return std::nullopt;
-        r.icon = get_dword(field);
+        r.icon = get_le32(field);
     }
     if (r.flags & NIF_TIP) {
         std::array<char, NotifyTipBytes> tip;
@@ -192,7 +191,7 @@ bool notify(DWORD message, DWORD address) {
 std::vector<std::uint8_t> logged_bytes(DWORD address) {
     Byte size_field[4];
     if (!flat_read(address, size_field, 4)) return {};
-    DWORD size = std::min(get_dword(size_field), MaxLoggedRecord);
+    DWORD size = std::min(get_le32(size_field), MaxLoggedRecord);
     std::vector<std::uint8_t> bytes(size);
     if (!flat_read(address, bytes.data(), size)) return {};
     return bytes;
