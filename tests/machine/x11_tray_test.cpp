@@ -38,6 +38,45 @@ systray_padding = 0 4 2
 
 std::ostream& operator<<(std::ostream& os, const HostCase& c) { return os << c.name; }
 
+int occurrences(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
+
+// Standard error into a file while it lives, with the tray's trace on; readable at any time.
+class TraceCapture {
+public:
+    TraceCapture() : file_(std::tmpfile()), keep_(dup(2)) {
+        std::fflush(stderr);
+        dup2(fileno(file_), 2);
+        machine::set_trace_topics("tray");
+    }
+    ~TraceCapture() {
+        machine::set_trace_topics("");
+        std::fflush(stderr);
+        dup2(keep_, 2);
+        close(keep_);
+        std::fclose(file_);
+    }
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+
+    std::string text() {
+        std::fflush(stderr);
+        std::string out;
+        std::rewind(file_);
+        char chunk[512];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file_)) out.append(chunk, n);
+        return out;
+    }
+    int count(const std::string& line) { return occurrences(text(), line); }
+
+private:
+    FILE* file_;
+    int keep_;
+};
+
 class TrayHost : public DesktopTest, public ::testing::WithParamInterface<HostCase> {
 protected:
     void SetUp() override {
@@ -245,30 +284,22 @@ TEST_P(TrayHost, ForgedStructureEventsNeitherResizeNorForgetTheIcon) {
 // With BRINDLOW_DEBUG=tray each change of the tray's state is one line: the host found, the
 // icon docked and drawn, the host lost, and the icon docked again with the next one.
 TEST_P(TrayHost, EachStateChangeIsTraced) {
-    std::fflush(stderr);
-    FILE* capture = std::tmpfile();
-    int keep = dup(2);
-    dup2(fileno(capture), 2);
-    machine::set_trace_topics("tray");
-    start_host();
-    bool came = wait_for_host();
-    TrayOwner owner;
-    bool ok = came && owner.notify(NIM_ADD, "ICON_9", Tip9) && pump_until([&] { return docked(); }, 2000);
-    pump_for(200);
-    host.stop(SIGTERM);
-    ok = ok && pump_until([&] { return !docked(); }, 3000);
-    start_host();
-    ok = ok && wait_for_host() && pump_until([&] { return docked(); }, 3000);
-    pump_for(200);
-    machine::set_trace_topics("");
-    std::fflush(stderr);
-    dup2(keep, 2);
-    close(keep);
     std::string text;
-    std::rewind(capture);
-    char chunk[512];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, capture)) text.append(chunk, n);
-    std::fclose(capture);
+    bool ok = false;
+    {
+        TraceCapture capture;
+        start_host();
+        bool came = wait_for_host();
+        TrayOwner owner;
+        ok = came && owner.notify(NIM_ADD, "ICON_9", Tip9) && pump_until([&] { return docked(); }, 2000);
+        pump_for(200);
+        host.stop(SIGTERM);
+        ok = ok && pump_until([&] { return !docked(); }, 3000);
+        start_host();
+        ok = ok && wait_for_host() && pump_until([&] { return docked(); }, 3000);
+        pump_for(200);
+        text = capture.text();
+    }
     ASSERT_TRUE(ok) << "the icon did not dock, go and dock again\n" << text;
     // In this order, each once at least.
     std::size_t at = 0;
@@ -279,6 +310,47 @@ TEST_P(TrayHost, EachStateChangeIsTraced) {
         ASSERT_NE(found, std::string::npos) << "no \"" << step << "\" after byte " << at << " in\n" << text;
         at = found + 1;
     }
+}
+
+// Another client tells the icon's window it was destroyed, to everybody who watches it: the host
+// believes it, and trayer, say, destroys its socket and our window with it. The host is still
+// there, so the icon docks with it again, a few times in a row; a host that lets go each time is
+// asked no more until another one comes.
+TEST_P(TrayHost, AHostThatLetsGoOfTheIconIsAskedAgainAFewTimesInARowOnly) {
+    constexpr int MostRedocks = 3;
+    const std::string asked = "brindlow: tray: re-dock asked:";
+    std::string text;
+    {
+        TraceCapture capture;
+        start_host();
+        ASSERT_TRUE(wait_for_host()) << "no tray host came up";
+        TrayOwner owner;
+        ASSERT_TRUE(owner.notify(NIM_ADD, "ICON_9", Tip9));
+        ASSERT_TRUE(pump_until([&] { return docked(); }, 2000));
+        auto forge_destroyed = [&] {
+            xcb_destroy_notify_event_t d{};
+            d.response_type = XCB_DESTROY_NOTIFY;
+            d.event = d.window = icon_window();
+            xcb_send_event(look->c(), 0, d.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&d));
+            xcb_flush(look->c());
+        };
+        for (int round = 1; round <= MostRedocks; ++round) {
+            SCOPED_TRACE("forged destruction " + std::to_string(round));
+            forge_destroyed();
+            ASSERT_TRUE(pump_until([&] { return capture.count(asked) == round && docked(); }, 5000))
+                << "the icon was not docked again\n" << capture.text();
+            ASSERT_TRUE(owner.notify(NIM_MODIFY, round % 2 ? "ICON_15" : "ICON_9", Tip9));
+            expect_picture(round % 2 ? "ICON_15" : "ICON_9");
+        }
+        forge_destroyed();
+        EXPECT_TRUE(pump_until([&] { return !docked(); }, 3000)) << "the host kept the icon this time";
+        // Three pauses' worth, time enough for a request that should not come.
+        pump_for(1500);
+        text = capture.text();
+    }
+    EXPECT_EQ(occurrences(text, asked), MostRedocks) << text;
+    EXPECT_NE(text.find("no more dock requests until another host"), std::string::npos) << text;
+    EXPECT_FALSE(docked());
 }
 
 INSTANTIATE_TEST_SUITE_P(

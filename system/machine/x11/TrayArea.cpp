@@ -16,6 +16,11 @@ constexpr std::uint32_t RequestDock = 0;
 constexpr std::uint32_t XembedMapped = 1;
 constexpr machine::Millis TipRest = 500;
 constexpr int DefaultSide = 22;  // an icon without a picture, until the host gives a size
+// A host that lets go of an icon while it keeps the selection is asked again after a pause, a
+// few times in a row at most: a dock that held this long counts as the host having kept it.
+constexpr machine::Millis RedockPause = 500;
+constexpr int MostRedocks = 3;
+constexpr machine::Millis RedockHeld = 10000;
 
 // Sent by a client (SendEvent), not by the server.
 bool synthetic(const xcb_generic_event_t* ev) { return (ev->response_type & 0x80) != 0; }
@@ -77,8 +82,39 @@ void TrayArea::drop_window(TrayIcon& icon) {
 // A host came, went or was replaced. The shell owns the icons: it adds them again once this
 // event has been handled, and each add docks with the host of then.
 void TrayArea::host_changed() {
-    for (TrayIcon& i : icons_) forget_dock(i);
+    for (TrayIcon& i : icons_) {
+        forget_dock(i);
+        i.redock_due.reset();
+        i.redocks = 0;
+    }
     if (host_.window() && !icons_.empty()) win16::tray_host_replaced();
+}
+
+// The host let go of the icon by what the server reports (another client's forged event may have
+// made it believe the icon gone), yet it may still hold the selection: a host that is going
+// signals that by the selection or its window's destruction, and host_changed() takes over.
+// Call before the dock is forgotten, so that a dock that held is known.
+void TrayArea::let_go(TrayIcon& icon) {
+    if (!host_.window() || icon.redock_due) return;
+    machine::Millis now = now_();
+    if (icon.docked && now - icon.docked_at >= RedockHeld) icon.redocks = 0;
+    if (icon.redocks >= MostRedocks) {
+        BRINDLOW_TRACE(tray, "host 0x%x let go of window 0x%x again: no more dock requests until another host",
+                       unsigned(host_.window()), unsigned(icon.xid()));
+        return;
+    }
+    icon.redock_due = now + RedockPause;
+}
+
+void TrayArea::redock(TrayIcon& icon) {
+    icon.redock_due.reset();
+    // Mapped again inside the host meanwhile: it only moved the icon about.
+    if (!host_.window() || (icon.docked && icon.mapped && icon.window)) return;
+    ++icon.redocks;
+    icon.asked = 0;  // hosts ignore a request for a window they already hold
+    dock(icon);
+    BRINDLOW_TRACE(tray, "re-dock asked: window 0x%x of host 0x%x, %d of %d in a row", unsigned(icon.xid()),
+                   unsigned(host_.window()), icon.redocks, MostRedocks);
 }
 
 void TrayArea::dock(TrayIcon& icon) {
@@ -198,12 +234,19 @@ void TrayArea::pointer(TrayIcon& icon, const xcb_generic_event_t* ev) {
 std::optional<machine::Millis> TrayArea::deadline() const {
     std::optional<machine::Millis> d;
     for (const TrayIcon& i : icons_)
-        if (i.tip_due && (!d || *i.tip_due < *d)) d = i.tip_due;
+        for (const std::optional<machine::Millis>& due : {i.tip_due, i.redock_due})
+            if (due && (!d || *due < *d)) d = due;
     return d;
 }
 
 void TrayArea::tick() {
     machine::Millis now = now_();
+    bool redock_due = std::any_of(icons_.begin(), icons_.end(),
+                                  [&](const TrayIcon& i) { return i.redock_due && *i.redock_due <= now; });
+    // The server's word on the selection first: a host that went since gets no requests.
+    if (redock_due && host_.look()) host_changed();
+    for (TrayIcon& i : icons_)
+        if (i.redock_due && *i.redock_due <= now) redock(i);
     for (TrayIcon& i : icons_) {
         if (!i.tip_due || *i.tip_due > now) continue;
         i.tip_due.reset();
@@ -228,8 +271,10 @@ bool TrayArea::structure(const xcb_generic_event_t* ev) {
             host_changed();
             return true;
         }
-        // The host took our window with it (tint2 killed): a new one is made for the next host.
+        // The host took our window with it (tint2 killed, or trayer believing a forged notice that
+        // it was gone): a new one is made for the host that follows, or for this one again.
         TrayIcon* i = by_xid(e->window);
+        let_go(*i);
         i->window->gone();
         drop_window(*i);
         return true;
@@ -242,10 +287,12 @@ bool TrayArea::structure(const xcb_generic_event_t* ev) {
         if (e->parent != x_.root()) {
             if (!i->docked) BRINDLOW_TRACE(tray, "%s: window 0x%x in 0x%x", i->was_docked ? "re-docked" : "docked",
                                            unsigned(e->window), unsigned(e->parent));
+            if (!i->docked) i->docked_at = now_();
             i->docked = i->was_docked = true;
         } else {
-            // Given back by a host that is going: the next host's arrival docks it again, never a
-            // loop with a host that refuses it.
+            // Given back: by a host that is going, whose successor docks it again, or by one that
+            // stays, which is asked again a few times.
+            let_go(*i);
             forget_dock(*i);
         }
         return true;
@@ -261,7 +308,12 @@ bool TrayArea::structure(const xcb_generic_event_t* ev) {
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
-        return by_xid(e->window) != nullptr;
+        TrayIcon* i = by_xid(e->window);
+        if (!i) return false;
+        if (synthetic(ev) || e->event != e->window) return true;
+        i->mapped = (ev->response_type & 0x7F) == XCB_MAP_NOTIFY;
+        if (!i->mapped && i->docked) let_go(*i);
+        return true;
     }
     default: return false;
     }

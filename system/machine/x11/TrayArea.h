@@ -26,6 +26,11 @@ struct TrayIcon {
     xcb_window_t asked = 0;   // the host it asked to dock with
     bool docked = false;      // inside a host's window
     bool was_docked = false;  // docked once, so the next dock is a re-dock
+    bool mapped = false;      // as the server last said
+    machine::Millis docked_at = 0;
+    // The host, still holding the selection, let go of the icon: ask it again at this time.
+    std::optional<machine::Millis> redock_due;
+    int redocks = 0;  // asked again of this host without a dock that held since
     bool inside = false;      // the pointer is over it
     bool tip_allowed = true;  // a press puts the tip away until the pointer leaves
     std::optional<machine::Millis> tip_due;
@@ -57,6 +62,8 @@ private:
     TrayIcon* by_id(const machine::TrayIconId& id);
     void host_changed();
     void forget_dock(TrayIcon& icon);
+    void let_go(TrayIcon& icon);
+    void redock(TrayIcon& icon);
     void dock(TrayIcon& icon);
     void drop_window(TrayIcon& icon);
     void hide_tip_of(const TrayIcon& icon);
