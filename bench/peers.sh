@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Footprint of Brindlow beside the swap monitors a Linux user would pick instead, each alone on one Xvfb with one tray host.
+# Footprint of Brindlow beside a floor client of our own, each alone on one Xvfb with one tray host.
 #
 #   bash bench/peers.sh            # 60 s each, three runs, medians
 #   bash bench/peers.sh --quick    # 10 s each, one run
 #   options: --seconds N --runs N --brindlow PATH (default build/app/brindlow)
 #            --floor PATH (default build/bench/bench_floor_client)
-#            --programs "NAME ..." (default: brindlow floor xosview wmmemload gkrellm)
+#            --programs "NAME ..." (default: brindlow floor)
 #
 # Every program updates once a second. "floor" is a client of our own that only maps a window,
 # polls its X connection and makes a check's two system calls once a second: what no tray monitor
@@ -16,7 +16,7 @@
 # --quick, to the end), summed over all threads; the CPU of the whole run; and the time from the
 # start to the first window of the program's that can be seen (for Brindlow its icon docked in the
 # tray host, which comes with its first check). Below the table, Brindlow's figures as ratios of
-# the leanest peer's (wmmemload) and the floor's.
+# the floor's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +25,7 @@ runs=3
 settle=5
 brindlow="$here/build/app/brindlow"
 floor="$here/build/bench/bench_floor_client"
-programs="brindlow floor xosview wmmemload gkrellm"
+programs="brindlow floor"
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) seconds=10 runs=1 settle=3 ;;
@@ -39,9 +39,9 @@ while [ $# -gt 0 ]; do
     shift
 done
 
-for tool in Xvfb trayer xwininfo xosview wmmemload gkrellm; do
+for tool in Xvfb trayer xwininfo; do
     if ! command -v "$tool" >/dev/null; then
-        echo "peers.sh: $tool is missing (apt-get install -y xvfb trayer x11-utils xosview wmmemload gkrellm)" >&2
+        echo "peers.sh: $tool is missing (apt-get install -y xvfb trayer x11-utils)" >&2
         exit 1
     fi
 done
@@ -109,8 +109,7 @@ measure() {
     local name=$1 seen=$2; shift 2
     local home="$work/home-$name"
     rm -rf "$home"
-    mkdir -p "$home/.config/brindlow" "$home/.gkrellm2"
-    printf 'update_HZ 1\n' >"$home/.gkrellm2/user-config"
+    mkdir -p "$home/.config/brindlow"
     head -c 1048576 /dev/zero >"$home/.config/brindlow/win386.swp"
     local start first=-1 pid
     start=$(now_ms)
@@ -143,9 +142,6 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 declare -A command=(
     [brindlow]="dock $brindlow"
     [floor]="window $floor $work/home-floor/.config/brindlow/win386.swp $work/home-floor/.config/brindlow"
-    [xosview]="window xosview -cpu -load -mem -page -disk -int -ints -irqrate -net -battery -gfx -wireless -lmstemp -coretemp -acpitemp +swap -xrm xosview*swapPriority:10"
-    [wmmemload]="window wmmemload -w -i 1"
-    [gkrellm]="window gkrellm"
 )
 read -r -a order <<<"$programs"
 
@@ -170,7 +166,7 @@ for name in "${order[@]}"; do
     printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${cols[@]}"
 done
 # Brindlow's figures over a reference's, column by column.
-for ref in wmmemload floor; do
+for ref in floor; do
     [ -n "${medians[brindlow]:-}" ] && [ -n "${medians[$ref]:-}" ] || continue
     awk -v b="${medians[brindlow]}" -v r="${medians[$ref]}" -v name="$ref" 'BEGIN {
         n = split(b, bv, " "); split(r, rv, " ")
