@@ -54,36 +54,16 @@ struct ScreenSize {
 enum class MouseButton { none, left, right, middle };
 enum class MouseAction { move, press, release };
 
-// The notification area: an icon is known by its window's 16-bit handle and the program's id.
-struct TrayIconId {
-    WindowId window = 0;
-    std::uint32_t id = 0;
-    friend bool operator==(const TrayIconId&, const TrayIconId&) = default;
-};
+// The notification area's types come with its own driver (Tray.h, included below).
+struct TrayIconId;
+struct TrayIconInfo;
+struct TrayCall;
 
-// An icon's picture as the shell copied it; transparent has one byte per pixel, 1 where the
-// desktop shows through.
-struct TrayPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<Pixel> pixels;
-    std::vector<std::uint8_t> transparent;
-    friend bool operator==(const TrayPicture&, const TrayPicture&) = default;
-};
-
-struct TrayIconInfo {
-    bool has_picture = false;
-    TrayPicture picture;
-    std::string tip;
-    friend bool operator==(const TrayIconInfo&, const TrayIconInfo&) = default;
-};
-
-// One call of Shell_NotifyIcon as the shell saw it: the record's bytes as read (empty when they
-// could not be read) and the answer given.
-struct TrayCall {
-    std::uint32_t message = 0;
-    std::vector<std::uint8_t> record;
-    bool result = false;
+// A point in screen coordinates.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
 class Display {
@@ -103,6 +83,8 @@ public:
     virtual void beep(unsigned type) { (void)type; }
 
     virtual ScreenSize screen_size() { return {1024, 768}; }
+    // Where the pointer is, for input that comes without a position; none when the display cannot say.
+    virtual std::optional<ScreenPoint> pointer_position() { return std::nullopt; }
     virtual int pixels_per_inch() { return 96; }
 
     // A message box is up and waiting. Returning an ID (IDOK, IDNO, …) answers it at once;
@@ -122,3 +104,6 @@ public:
 };
 
 }  // namespace machine
+
+// After Display, so that Tray.h finds the names it takes from here.
+#include "system/machine/Tray.h"

@@ -6,6 +6,7 @@ namespace machine {
 class Disk;
 class Clock;
 class Display;
+class Tray;
 
 // Non-owning: whoever builds a machine (the headless one in tests, the host one in brindlow)
 // keeps the drivers alive for as long as the machine is installed.
@@ -13,6 +14,7 @@ struct Machine {
     Disk* disk = nullptr;
     Clock* clock = nullptr;
     Display* display = nullptr;
+    Tray* tray = nullptr;  // none: the display's own notification area
 };
 
 // The installed machine. Using the core with none installed is a programming error and aborts.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "system/machine/DisplayTray.h"
 #include "system/machine/Machine.h"
 #include "system/win16/Icons.h"
 #include "system/win16/Reset.h"
@@ -54,7 +55,15 @@ Area& area() {
 // The copies belong to GDI's tables, which a reset empties as well.
 const ResetHook reset_shell{[] { area() = Area{}; }};
 
-machine::Display* display() { return machine::installed() ? machine::current().display : nullptr; }
+// The machine's tray driver, else the notification area its display carries.
+machine::Tray* tray() {
+    if (!machine::installed()) return nullptr;
+    machine::Machine& m = machine::current();
+    if (m.tray) return m.tray;
+    static machine::DisplayTray of_display;
+    of_display.set_display(m.display);
+    return m.display ? &of_display : nullptr;
+}
 
 DWORD get_dword(const Byte* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
 
@@ -136,7 +145,7 @@ bool add(const Record& r, HWND window) {
     if (r.flags & NIF_MESSAGE) icon.callback_message = UINT(r.callback_message);
     if (r.flags & NIF_TIP) icon.tip = r.tip;
     area().icons.push_back(icon);
-    if (machine::Display* d = display()) d->tray_icon_added(key_of(icon), info_of(icon));
+    if (machine::Tray* t = tray()) t->icon_added(key_of(icon), info_of(icon));
     return true;
 }
 
@@ -155,7 +164,11 @@ bool modify(const Record& r, HWND window) {
     }
     if (r.flags & NIF_MESSAGE) it->callback_message = UINT(r.callback_message);
     if (r.flags & NIF_TIP) it->tip = r.tip;
-    if (machine::Display* d = display()) d->tray_icon_changed(key_of(*it), info_of(*it));
+    // The driver hears only of a difference: a check that changed nothing costs it nothing.
+    machine::TrayIconInfo before = it->shown;
+    const machine::TrayIconInfo& now = info_of(*it);
+    if (now != before)
+        if (machine::Tray* t = tray()) t->icon_changed(key_of(*it), now);
     return true;
 }
 
@@ -166,7 +179,7 @@ bool remove(HWND window, DWORD id) {
     if (it->picture != HICON{}) release_tray_picture(it->picture);
     area().icons.erase(it);
     if (area().last_press && area().last_press->icon == key) area().last_press.reset();
-    if (machine::Display* d = display()) d->tray_icon_removed(key);
+    if (machine::Tray* t = tray()) t->icon_removed(key);
     return true;
 }
 
@@ -225,7 +238,7 @@ bool is_double_click(const machine::TrayIconId& icon, machine::MouseButton butto
 
 DWORD shell_notify_icon(DWORD message, DWORD record) {
     bool result = notify(message, record);
-    if (machine::Display* d = display()) d->tray_notify_called({message, logged_bytes(record), result});
+    if (machine::Tray* t = tray()) t->notify_called({message, logged_bytes(record), result});
     return result ? 1 : 0;
 }
 
@@ -248,9 +261,9 @@ void deliver_tray_mouse(const machine::TrayIconId& key, int screen_x, int screen
 }
 
 void tray_host_replaced() {
-    machine::Display* d = display();
-    if (!d) return;
-    for (Icon& i : area().icons) d->tray_icon_added(key_of(i), info_of(i));
+    machine::Tray* t = tray();
+    if (!t) return;
+    for (Icon& i : area().icons) t->icon_added(key_of(i), info_of(i));
 }
 
 std::vector<Export32> shell32_exports() {

@@ -11,14 +11,7 @@ void release_tray_picture(HICON copy) { DestroyIcon(copy); }
 
 machine::TrayPicture tray_picture_of(HICON copy) {
     IconImage image = icon_image(copy);
-    machine::TrayPicture picture{image.width, image.height, {}, {}};
-    picture.pixels.reserve(image.argb.size());
-    picture.transparent.reserve(image.argb.size());
-    for (std::uint32_t p : image.argb) {
-        picture.pixels.push_back(p & 0x00FFFFFF);
-        picture.transparent.push_back((p >> 24) == 0 ? 1 : 0);
-    }
-    return picture;
+    return machine::TrayPicture{image.width, image.height, std::move(image.argb)};
 }
 
 }  // namespace win16

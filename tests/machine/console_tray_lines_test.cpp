@@ -71,7 +71,7 @@ TEST_F(ConsoleLines, EachChangeIsOneLineWithTheTime) {
 TEST_F(ConsoleLines, APictureOfNoResourceIsDescribed) {
     host::ConsoleTray tray({}, out, err);
     machine::TrayIconInfo info = info_of("ICON_9", "x");
-    info.picture.pixels[0] ^= 0x010101;
+    info.picture.argb[0] ^= 0x010101;
     tray.tray_icon_added({1, 0}, info);
     EXPECT_NE(read_all(out).find("tray: picture 32x32 (no resource of the program), tip x\n"), std::string::npos);
     EXPECT_EQ(read_all(err), "");

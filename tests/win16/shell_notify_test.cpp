@@ -187,8 +187,10 @@ TEST_F(ShellTest, ThePictureIsACopyThatOutlivesTheCallersIcon) {
     const machine::TrayPicture& shown = machine.display.events[0].info.picture;
     EXPECT_TRUE(machine.display.events[0].info.has_picture);
     EXPECT_EQ(shown.width, 2);
-    EXPECT_EQ(shown.pixels.at(3), 0xFF0000u) << std::hex << shown.pixels.at(3);
-    EXPECT_EQ(shown.transparent, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(shown.argb.at(3), 0xFFFF0000u) << std::hex << shown.argb.at(3);
+    std::vector<std::uint32_t> alpha;
+    for (std::uint32_t p : shown.argb) alpha.push_back(p >> 24);
+    EXPECT_EQ(alpha, (std::vector<std::uint32_t>{0, 255, 255, 255}));
 
     HICON blue = make_icon(0x0000FF);
     ASSERT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON, static_cast<Word>(blue))), TRUE);

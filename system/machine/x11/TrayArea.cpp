@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "system/machine/TrayScaling.h"
 #include "system/machine/x11/Tooltip.h"
 #include "system/win16/Shell.h"
 #include "system/win16/UserDriver.h"
@@ -34,27 +35,8 @@ machine::MouseButton button_of(xcb_button_t b) {
 }  // namespace
 
 std::vector<std::uint32_t> fit_picture(const machine::TrayPicture& p, int width, int height) {
-    std::vector<std::uint32_t> out(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), 0);
-    if (p.width <= 0 || p.height <= 0 || width <= 0 || height <= 0) return out;
-    // Largest box of the picture's shape: compare width/p.width with height/p.height without division.
-    int dw, dh;
-    if (std::int64_t(width) * p.height <= std::int64_t(height) * p.width) {
-        dw = width;
-        dh = std::max(1, int(std::int64_t(width) * p.height / p.width));
-    } else {
-        dh = height;
-        dw = std::max(1, int(std::int64_t(height) * p.width / p.height));
-    }
-    int ox = (width - dw) / 2, oy = (height - dh) / 2;
-    for (int y = 0; y < dh; ++y) {
-        int sy = int(std::int64_t(y) * p.height / dh);
-        for (int x = 0; x < dw; ++x) {
-            int sx = int(std::int64_t(x) * p.width / dw);
-            std::size_t s = std::size_t(sy) * std::size_t(p.width) + std::size_t(sx);
-            if (p.transparent[s]) continue;
-            out[std::size_t(oy + y) * std::size_t(width) + std::size_t(ox + x)] = 0xFF000000u | p.pixels[s];
-        }
-    }
+    std::vector<std::uint32_t> out = machine::scale_tray_picture(p, width, height).argb;
+    for (std::uint32_t& v : out) v = (v >> 24) == 0 ? 0 : 0xFF000000u | v;
     return out;
 }
 

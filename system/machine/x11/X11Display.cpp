@@ -172,6 +172,18 @@ machine::ScreenSize X11Display::screen_size() {
 
 int X11Display::pixels_per_inch() { return impl_->ppi; }
 
+std::optional<machine::ScreenPoint> X11Display::pointer_position() {
+    if (!impl_->check_connection()) return std::nullopt;
+    xcb_connection_t* c = impl_->x->c();
+    auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, impl_->x->root()), nullptr);
+    if (!r) return std::nullopt;
+    // On another screen of the display the root coordinates are not ours.
+    std::optional<machine::ScreenPoint> at;
+    if (r->same_screen) at = machine::ScreenPoint{r->root_x, r->root_y};
+    std::free(r);
+    return at;
+}
+
 void X11Display::tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
     if (impl_->check_connection()) impl_->tray->added(icon, info);
 }

@@ -25,6 +25,7 @@ public:
     void beep(unsigned type) override;
     machine::ScreenSize screen_size() override;
     int pixels_per_inch() override;
+    std::optional<machine::ScreenPoint> pointer_position() override;
     void tray_icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void tray_icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void tray_icon_removed(const machine::TrayIconId& icon) override;
