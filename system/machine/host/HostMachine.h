@@ -12,13 +12,21 @@
 namespace x11 {
 class X11Display;
 }
+namespace sni {
+class SniTray;
+}
+namespace machine {
+class DisplayTray;
+}
 
 namespace host {
 
 // Building one installs it as the machine and brings the core to its state at program load;
 // destroying it takes it away again. One at a time. The display is the X desktop ($DISPLAY) when
 // it can be reached, else the console's notification area, which says why on standard error
-// as soon as the program starts its cycle.
+// as soon as the program starts its cycle. The notification area is chosen by BRINDLOW_TRAY:
+// auto (the default) takes a StatusNotifierItem host on the session bus, else an X11 system
+// tray, else waits for whichever comes first; sni, xembed and console take that one.
 class HostMachine {
 public:
     HostMachine();
@@ -32,14 +40,23 @@ public:
     machine::Display& display() { return *display_; }
     // The desktop driver, null when the console stands in for it.
     x11::X11Display* desktop() { return desktop_; }
+    // The notification area in use: null while the display's own serves.
+    machine::Tray* tray() { return machine_.tray; }
+    sni::SniTray* sni_tray() { return sni_.get(); }
     // What the set-up lacks, for the program's message ("" when nothing).
     const std::string& problem() const { return disk_.problem(); }
 
 private:
+    void choose_tray();
+
     HostDisk disk_;
     HostClock clock_;
     std::unique_ptr<machine::Display> display_;
     x11::X11Display* desktop_ = nullptr;
+    std::unique_ptr<sni::SniTray> sni_;
+    std::unique_ptr<machine::Display> console_;         // the console's lines beside a desktop
+    std::unique_ptr<machine::DisplayTray> display_tray_;
+    std::unique_ptr<machine::Tray> waiting_;           // until a host shows up
     machine::Machine machine_;
 };
 
