@@ -43,6 +43,7 @@ namespace sni {
     X(dbus_message_set_auto_start)          \
     X(dbus_message_get_type)                \
     X(dbus_message_get_reply_serial)        \
+    X(dbus_message_get_error_name)          \
     X(dbus_message_get_interface)           \
     X(dbus_message_get_member)              \
     X(dbus_message_get_sender)              \

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "system/machine/Clock.h"
 #include "system/machine/Machine.h"
 #include "system/machine/Trace.h"
 #include "system/machine/sni/DbusLibrary.h"
 #include "system/machine/sni/ItemMessages.h"
 #include "system/win16/Shell.h"
+#include "system/win16/UserDriver.h"
 
 namespace sni {
 namespace {
@@ -22,6 +24,16 @@ constexpr const char* BusPath = "/org/freedesktop/DBus";
 constexpr const char* WatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* WatcherPath = "/StatusNotifierWatcher";
 constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
+// A watcher that refused the item is asked again this soon, well within a second of its start.
+constexpr machine::Millis RegisterRetry = 200;
+constexpr int RegisterRetries = 10;
+
+machine::Millis now() {
+    if (machine::installed() && machine::current().clock) return machine::current().clock->now();
+    return machine::Millis(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+}
 
 std::string session_bus_address() {
     if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
@@ -48,6 +60,8 @@ struct SniTray::Impl {
     bool host_registered = false;
     dbus_uint32_t owner_call = 0, host_call = 0, register_call = 0;
     bool registered_once = false;
+    std::optional<machine::Millis> retry_at;  // when to ask a watcher that refused again
+    int retries_left = 0;
 
     std::optional<machine::TrayIconId> icon;
     machine::TrayIconInfo info;
@@ -89,6 +103,7 @@ struct SniTray::Impl {
     }
 
     void register_item() {
+        retry_at.reset();
         if (watcher.empty() || !icon || !name_owned) return;
         DBusMessage* m = call(watcher.c_str(), WatcherPath, WatcherName, "RegisterStatusNotifierItem");
         if (!m) return;
@@ -102,6 +117,7 @@ struct SniTray::Impl {
         host_registered = false;
         host_known = owner.empty();
         register_call = 0;
+        retries_left = RegisterRetries;
         if (owner.empty()) {
             BRINDLOW_TRACE(sni, "no watcher on the bus");
             return;
@@ -127,9 +143,16 @@ struct SniTray::Impl {
         } else if (serial == register_call) {
             register_call = 0;
             if (error) {
-                BRINDLOW_TRACE(sni, "the watcher refused the item");
+                // A watcher that has just taken its name may not serve yet: ask again shortly.
+                const char* why = d.dbus_message_get_error_name(m);
+                BRINDLOW_TRACE(sni, "the watcher refused the item (%s)", why ? why : "?");
+                if (retries_left > 0) {
+                    --retries_left;
+                    retry_at = now() + RegisterRetry;
+                }
                 return;
             }
+            retry_at.reset();
             BRINDLOW_TRACE(sni, "%s as %s", registered_once ? "re-registered" : "registered", name.c_str());
             registered_once = true;
         }
@@ -175,6 +198,8 @@ struct SniTray::Impl {
             if (auto at = machine::current().display->pointer_position()) x = at->x, y = at->y;
         BRINDLOW_TRACE(sni, "click of button %d at %d, %d", int(button), x, y);
         machine::TrayIconId id = *icon;
+        // The program asks where the cursor is when it hears of the click (the menu opens there).
+        win16::deliver_mouse(x, y, machine::MouseAction::move);
         win16::deliver_tray_mouse(id, x, y, machine::MouseAction::press, button);
         win16::deliver_tray_mouse(id, x, y, machine::MouseAction::release, button);
     }
@@ -371,6 +396,11 @@ void SniTray::icon_removed(const machine::TrayIconId& icon) {
     i.register_call = 0;
 }
 
+void SniTray::notify_called(const machine::TrayCall& call) {
+    // After any change the call made has gone out: a check that changed nothing shows as this line alone.
+    BRINDLOW_TRACE(sni, "the shell was called (message %u)", unsigned(call.message));
+}
+
 machine::WaitSource::Wait SniTray::prepare_wait() {
     Impl& i = *impl_;
     if (!i.connected) return {};
@@ -379,6 +409,7 @@ machine::WaitSource::Wait SniTray::prepare_wait() {
     int fd = -1;
     if (i.d.dbus_connection_get_unix_fd(i.bus, &fd)) w.fd = fd;
     w.ready = i.d.dbus_connection_get_dispatch_status(i.bus) == DBUS_DISPATCH_DATA_REMAINS;
+    w.deadline = i.retry_at;
     return w;
 }
 
@@ -389,6 +420,7 @@ void SniTray::dispatch(bool readable) {
     while (i.connected && i.d.dbus_connection_get_dispatch_status(i.bus) == DBUS_DISPATCH_DATA_REMAINS)
         i.d.dbus_connection_dispatch(i.bus);
     if (i.connected && !i.d.dbus_connection_get_is_connected(i.bus)) i.lose_bus();
+    if (i.retry_at && now() >= *i.retry_at) i.register_item();
 }
 
 const std::string& SniTray::bus_name() const { return impl_->name; }

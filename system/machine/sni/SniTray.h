@@ -33,6 +33,7 @@ public:
     void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void icon_removed(const machine::TrayIconId& icon) override;
+    void notify_called(const machine::TrayCall& call) override;
 
     Wait prepare_wait() override;
     void dispatch(bool readable) override;
