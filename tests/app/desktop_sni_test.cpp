@@ -170,6 +170,15 @@ TEST_P(SniSession, WholeSession) {
         EXPECT_EQ(bus_->string_property(item(), "Status"), "Active");
         EXPECT_EQ(bus_->bool_property(item(), "ItemIsMenu"), std::optional<bool>(false));
     }
+    if (have_tool("trayer") && look_->selection_owner("_NET_SYSTEM_TRAY_S0") == 0) {
+        SCOPED_TRACE("an X11 system tray that comes while the item is registered changes nothing");
+        Process trayer({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "34"});
+        ASSERT_TRUE(host_up());
+        int seen = checks_seen();
+        ASSERT_TRUE(poll_until([&] { return checks_seen() >= seen + 2; }, 5000));
+        EXPECT_EQ(icon_window(), 0u) << "an icon window was made for the X11 tray";
+        EXPECT_TRUE(listed());
+    }
     {
         SCOPED_TRACE("a new size: NewToolTip at once, NewIcon at the next check; a check that changes nothing sends nothing");
         bus_->watch_item_signals();

@@ -118,6 +118,13 @@ void HostMachine::choose_tray() {
         machine_.tray = sni_.get();
         return;
     }
+    // Without a desktop the console shows the icon: the program's windows and menu could not be
+    // shown for an item's clicks.
+    if (!desktop_) {
+        clock_.remove_source(sni_.get());
+        sni_.reset();
+        return;
+    }
     sni_->settle(WatcherAnswerWait);
     if (sni_->host_ready()) {
         machine_.tray = sni_.get();
@@ -125,31 +132,25 @@ void HostMachine::choose_tray() {
         return;
     }
 #ifdef BRINDLOW_HAVE_X11
-    if (desktop_) {
-        if (desktop_->tray_host() != 0) {
-            clock_.remove_source(sni_.get());
-            sni_.reset();
-            return;
-        }
-        std::fputs("brindlow: waiting for a notification area (a StatusNotifierItem host on the session bus or an "
-                   "X11 system tray)\n",
-                   stderr);
-        std::fflush(stderr);
-        display_tray_ = std::make_unique<machine::DisplayTray>(display_.get());
-        sni::SniTray* item = sni_.get();
-        x11::X11Display* desktop = desktop_;
-        auto waiting = std::make_unique<AutoTray>(
-            AutoTray::Candidate{item, [item] { return item->host_ready(); }, "StatusNotifierItem host"},
-            AutoTray::Candidate{display_tray_.get(), [desktop] { return desktop->tray_host() != 0; }, "X11 system tray"});
-        clock_.add_source(waiting.get());
-        machine_.tray = waiting.get();
-        waiting_ = std::move(waiting);
+    if (desktop_->tray_host() != 0) {
+        clock_.remove_source(sni_.get());
+        sni_.reset();
         return;
     }
+    std::fputs("brindlow: waiting for a notification area (a StatusNotifierItem host on the session bus or an "
+               "X11 system tray)\n",
+               stderr);
+    std::fflush(stderr);
+    display_tray_ = std::make_unique<machine::DisplayTray>(display_.get());
+    sni::SniTray* item = sni_.get();
+    x11::X11Display* desktop = desktop_;
+    auto waiting = std::make_unique<AutoTray>(
+        AutoTray::Candidate{item, [item] { return item->host_ready(); }, "StatusNotifierItem host"},
+        AutoTray::Candidate{display_tray_.get(), [desktop] { return desktop->tray_host() != 0; }, "X11 system tray"});
+    clock_.add_source(waiting.get());
+    machine_.tray = waiting.get();
+    waiting_ = std::move(waiting);
 #endif
-    // Without a desktop the console shows the icon; the bus is let go.
-    clock_.remove_source(sni_.get());
-    sni_.reset();
 #else
     if (mode == TrayMode::sni) std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=sni: this build has no StatusNotifierItem tray\n");
 #endif

@@ -111,6 +111,18 @@ void put_pixmaps(const DbusCalls& d, DBusMessageIter* it, const std::vector<Item
     d.dbus_message_iter_close_container(it, &array);
 }
 
+std::string markup_text(const std::string& plain) {
+    std::string out;
+    out.reserve(plain.size());
+    for (char c : plain) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
 void put_value(const DbusCalls& d, DBusMessageIter* it, const Property& p, ItemState& item) {
     DBusMessageIter v;
     d.dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, p.signature, &v);
@@ -129,8 +141,9 @@ void put_value(const DbusCalls& d, DBusMessageIter* it, const Property& p, ItemS
     case Kind::pixmaps: put_pixmaps(d, &v, &item.pixmaps.of(item.info)); break;
     case Kind::no_pixmaps: put_pixmaps(d, &v, nullptr); break;
     case Kind::tooltip: {
-        // The tip is Windows-1252 as the program wrote it; the bus carries UTF-8.
-        std::string text = machine::fonts::utf8_of_cp1252(item.info.tip);
+        // The tip is Windows-1252 as the program wrote it; the bus carries UTF-8, and hosts read
+        // the text as markup (a decimal separator of "&" or "<" must stay a character).
+        std::string text = markup_text(machine::fonts::utf8_of_cp1252(item.info.tip));
         DBusMessageIter tip;
         d.dbus_message_iter_open_container(&v, DBUS_TYPE_STRUCT, nullptr, &tip);
         put_string(d, &tip, "");
@@ -143,6 +156,7 @@ void put_value(const DbusCalls& d, DBusMessageIter* it, const Property& p, ItemS
     }
     d.dbus_message_iter_close_container(it, &v);
 }
+
 
 // The leading string arguments of a message.
 std::vector<std::string> leading_strings(const DbusCalls& d, DBusMessage* m, std::size_t most) {
