@@ -55,6 +55,7 @@ struct SniHost {
     std::string name;
     std::vector<std::string> argv;
     bool window_manager;  // openbox beside it
+    bool xembed_too;      // it takes the X11 tray selection as well
 };
 std::ostream& operator<<(std::ostream& os, const SniHost& h) { return os << h.name; }
 
@@ -170,6 +171,19 @@ TEST_P(SniSession, WholeSession) {
         EXPECT_EQ(bus_->string_property(item(), "Status"), "Active");
         EXPECT_EQ(bus_->bool_property(item(), "ItemIsMenu"), std::optional<bool>(false));
     }
+    {
+        SCOPED_TRACE("calls and signals as another client may send them change nothing");
+        EXPECT_EQ(bus_->call_with_text(item(), ItemInterface, "Activate", "x"), DBUS_ERROR_INVALID_ARGS);
+        EXPECT_EQ(bus_->call_with_text(item(), "org.freedesktop.DBus.Properties", "Set", ItemInterface),
+                  DBUS_ERROR_PROPERTY_READ_ONLY);
+        bus_->forge_name_owner_changed(WatcherName, "", "");
+        bus_->forge_name_owner_changed(WatcherName, "", ":1.4242");
+        EXPECT_EQ(bus_->string_property(item(), "Id"), "brindlow");
+        EXPECT_EQ(program_.err().find("no watcher on the bus"), std::string::npos) << program_.err();
+        EXPECT_EQ(program_.err().find(":1.4242"), std::string::npos) << program_.err();
+        EXPECT_TRUE(listed());
+        EXPECT_EQ(info_window(), 0u) << "a refused call clicked all the same";
+    }
     if (have_tool("trayer") && look_->selection_owner("_NET_SYSTEM_TRAY_S0") == 0) {
         SCOPED_TRACE("an X11 system tray that comes while the item is registered changes nothing");
         Process trayer({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "34"});
@@ -245,8 +259,14 @@ TEST_P(SniSession, WholeSession) {
         ASSERT_TRUE(poll_until([&] { return program_.err().find("waiting for a notification area") != std::string::npos; }, 5000))
             << program_.err();
         start_sni_host();
-        EXPECT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
-        expect_pixmap(Half.image);
+        if (GetParam().xembed_too) {
+            // Both kinds come at once: whichever the program heard of first has the icon.
+            EXPECT_TRUE(poll_until([&] { return listed() || docked(icon_window()); }, 5000)) << program_.err();
+            EXPECT_FALSE(listed() && icon_window() != 0) << "the icon went to both";
+        } else {
+            EXPECT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
+            expect_pixmap(Half.image);
+        }
     }
 }
 
@@ -260,8 +280,8 @@ TEST_P(SniSession, ConsoleChosenPrintsTheLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(desktop, SniSession,
-                         ::testing::Values(SniHost{"gtk_sni_tray", {"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"}, false},
-                                           SniHost{"xfce4_panel", {"xfce4-panel"}, false}),
+                         ::testing::Values(SniHost{"gtk_sni_tray", {"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"}, false, false},
+                                           SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
                          [](const ::testing::TestParamInfo<SniHost>& info) { return info.param.name; });
 
 // xfce4-panel offers both kinds; asked for XEmbed, the icon docks in its notification area as an X window.
@@ -276,7 +296,7 @@ TEST_P(XfceXembed, XembedChosenDocksThroughXembed) {
     expect_icon_picture(icon, Quarter.image, look_->geometry(icon)->depth);
     EXPECT_FALSE(listed());
 }
-INSTANTIATE_TEST_SUITE_P(desktop, XfceXembed, ::testing::Values(SniHost{"xfce4_panel", {"xfce4-panel"}, false}),
+INSTANTIATE_TEST_SUITE_P(desktop, XfceXembed, ::testing::Values(SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
                          [](const ::testing::TestParamInfo<SniHost>& info) { return info.param.name; });
 
 }  // namespace

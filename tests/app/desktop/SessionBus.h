@@ -82,39 +82,24 @@ public:
     // A watcher and a host that shows items.
     bool host_ready() {
         if (!has_owner(WatcherName)) return false;
-        DBusMessage* r = get(WatcherName, WatcherPath, WatcherName, "IsStatusNotifierHostRegistered");
         bool yes = false;
-        if (r) {
-            DBusMessageIter it, v;
-            dbus_message_iter_init(r, &it);
-            dbus_message_iter_recurse(&it, &v);
-            if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_BOOLEAN) {
-                dbus_bool_t b = false;
-                dbus_message_iter_get_basic(&v, &b);
-                yes = b;
-            }
-            dbus_message_unref(r);
-        }
+        with_value(WatcherName, WatcherPath, WatcherName, "IsStatusNotifierHostRegistered", [&](DBusMessageIter* v) {
+            yes = boolean(v).value_or(false);
+        });
         return yes;
     }
 
     std::vector<std::string> registered_items() {
         std::vector<std::string> out;
-        DBusMessage* r = get(WatcherName, WatcherPath, WatcherName, "RegisteredStatusNotifierItems");
-        if (!r) return out;
-        DBusMessageIter it, v, a;
-        dbus_message_iter_init(r, &it);
-        dbus_message_iter_recurse(&it, &v);
-        if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_ARRAY) {
-            dbus_message_iter_recurse(&v, &a);
+        with_value(WatcherName, WatcherPath, WatcherName, "RegisteredStatusNotifierItems", [&](DBusMessageIter* v) {
+            if (dbus_message_iter_get_arg_type(v) != DBUS_TYPE_ARRAY) return;
+            DBusMessageIter a;
+            dbus_message_iter_recurse(v, &a);
             while (dbus_message_iter_get_arg_type(&a) == DBUS_TYPE_STRING) {
-                const char* s = nullptr;
-                dbus_message_iter_get_basic(&a, &s);
-                out.emplace_back(s);
+                out.push_back(basic_string(&a));
                 dbus_message_iter_next(&a);
             }
-        }
-        dbus_message_unref(r);
+        });
         return out;
     }
     // Watchers list a bus name, perhaps with the object's path after it, or the unique name.
@@ -127,62 +112,36 @@ public:
 
     std::string string_property(const std::string& dest, const char* name) {
         std::string out;
-        if (DBusMessage* r = get(dest, ItemPath, ItemInterface, name)) {
-            DBusMessageIter it, v;
-            dbus_message_iter_init(r, &it);
-            dbus_message_iter_recurse(&it, &v);
-            if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_STRING) out = basic_string(&v);
-            dbus_message_unref(r);
-        }
+        with_value(dest, ItemPath, ItemInterface, name, [&](DBusMessageIter* v) { out = basic_string(v); });
         return out;
     }
     std::optional<bool> bool_property(const std::string& dest, const char* name) {
         std::optional<bool> out;
-        if (DBusMessage* r = get(dest, ItemPath, ItemInterface, name)) {
-            DBusMessageIter it, v;
-            dbus_message_iter_init(r, &it);
-            dbus_message_iter_recurse(&it, &v);
-            if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_BOOLEAN) {
-                dbus_bool_t b = false;
-                dbus_message_iter_get_basic(&v, &b);
-                out = b != 0;
-            }
-            dbus_message_unref(r);
-        }
+        with_value(dest, ItemPath, ItemInterface, name, [&](DBusMessageIter* v) { out = boolean(v); });
         return out;
     }
-
     std::vector<Pixmap> icon_pixmap(const std::string& dest) {
         std::vector<Pixmap> out;
-        if (DBusMessage* r = get(dest, ItemPath, ItemInterface, "IconPixmap")) {
-            DBusMessageIter it, v;
-            dbus_message_iter_init(r, &it);
-            dbus_message_iter_recurse(&it, &v);
-            if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_ARRAY) out = pixmaps(&v);
-            dbus_message_unref(r);
-        }
+        with_value(dest, ItemPath, ItemInterface, "IconPixmap", [&](DBusMessageIter* v) {
+            if (dbus_message_iter_get_arg_type(v) == DBUS_TYPE_ARRAY) out = pixmaps(v);
+        });
         return out;
     }
-
     std::optional<ToolTip> tool_tip(const std::string& dest) {
         std::optional<ToolTip> out;
-        if (DBusMessage* r = get(dest, ItemPath, ItemInterface, "ToolTip")) {
-            DBusMessageIter it, v, s;
-            dbus_message_iter_init(r, &it);
-            dbus_message_iter_recurse(&it, &v);
-            if (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_STRUCT) {
-                dbus_message_iter_recurse(&v, &s);
-                ToolTip t;
-                t.icon_name = basic_string(&s);
-                dbus_message_iter_next(&s);
-                dbus_message_iter_next(&s);  // the tip's own pictures
-                t.title = basic_string(&s);
-                dbus_message_iter_next(&s);
-                t.text = basic_string(&s);
-                out = t;
-            }
-            dbus_message_unref(r);
-        }
+        with_value(dest, ItemPath, ItemInterface, "ToolTip", [&](DBusMessageIter* v) {
+            if (dbus_message_iter_get_arg_type(v) != DBUS_TYPE_STRUCT) return;
+            DBusMessageIter s;
+            dbus_message_iter_recurse(v, &s);
+            ToolTip t;
+            t.icon_name = basic_string(&s);
+            dbus_message_iter_next(&s);
+            dbus_message_iter_next(&s);  // the tip's own pictures
+            t.title = basic_string(&s);
+            dbus_message_iter_next(&s);
+            t.text = basic_string(&s);
+            out = t;
+        });
         return out;
     }
 
@@ -194,6 +153,29 @@ public:
         DBusMessage* r = call(m);
         if (r) dbus_message_unref(r);
         return r != nullptr;
+    }
+
+    // A call with one string argument; the error's name, "" when it succeeded.
+    std::string call_with_text(const std::string& dest, const char* interface, const char* member, const char* text) {
+        DBusMessage* m = dbus_message_new_method_call(dest.c_str(), ItemPath, interface, member);
+        dbus_message_append_args(m, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+        DBusError e;
+        dbus_error_init(&e);
+        DBusMessage* r = dbus_connection_send_with_reply_and_block(c_, m, 3000, &e);
+        dbus_message_unref(m);
+        std::string error = dbus_error_is_set(&e) ? e.name : "";
+        dbus_error_free(&e);
+        if (r) dbus_message_unref(r);
+        return error;
+    }
+    // The bus's signal that a name changed hands, as any client may send it: from itself.
+    void forge_name_owner_changed(const char* name, const char* before, const char* after) {
+        DBusMessage* m = dbus_message_new_signal("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged");
+        dbus_message_append_args(m, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before, DBUS_TYPE_STRING, &after,
+                                 DBUS_TYPE_INVALID);
+        dbus_connection_send(c_, m, nullptr);
+        dbus_message_unref(m);
+        dbus_connection_flush(c_);
     }
 
     // The item's signals from now on, in the order they came.
@@ -239,6 +221,24 @@ private:
         DBusMessage* m = dbus_message_new_method_call(dest.c_str(), path, "org.freedesktop.DBus.Properties", "Get");
         dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
         return call(m);
+    }
+    // The value of a property, handed to fn inside its variant; nothing when the call failed.
+    template <typename Fn>
+    void with_value(const std::string& dest, const char* path, const char* interface, const char* name, Fn fn) {
+        DBusMessage* r = get(dest, path, interface, name);
+        if (!r) return;
+        DBusMessageIter it, v;
+        if (dbus_message_iter_init(r, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
+            dbus_message_iter_recurse(&it, &v);
+            fn(&v);
+        }
+        dbus_message_unref(r);
+    }
+    static std::optional<bool> boolean(DBusMessageIter* it) {
+        if (dbus_message_iter_get_arg_type(it) != DBUS_TYPE_BOOLEAN) return std::nullopt;
+        dbus_bool_t b = false;
+        dbus_message_iter_get_basic(it, &b);
+        return b != 0;
     }
     std::string unique_name_of(const std::string& name) {
         DBusMessage* m = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
