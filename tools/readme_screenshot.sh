@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures: brindlow under Xvfb with trayer, its icon with the tip, and the information window after a left click.
-# Usage: tools/readme_screenshot.sh [BUILD_DIR]   (default: build; writes docs/screenshot-tray.png and docs/screenshot-info.png)
+# Usage: tools/readme_screenshot.sh [BUILD_DIR]   (default: build; writes docs/screenshot-tray.png and docs/screenshot-info.png,
+#        and docs/screenshot-sni.png: the icon as a StatusNotifierItem in xfce4-panel, when xfce4-panel and dbus-daemon are installed)
 # Needs Xvfb, trayer, xdotool, x11-utils and ImageMagick; no root. The swap file is a sparse file in
 # a folder under /tmp, so its share follows that file system's free space: fine for a picture.
 set -euo pipefail
@@ -86,3 +87,56 @@ convert "$work/info.png" -crop $((iw + 24))x$((ih + 24))+$((ix - 12))+$((iy - 12
 xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 80 1
 until_true 5 sh -c "! kill -0 ${pids[-1]} 2>/dev/null" || echo "brindlow did not end on the double click" >&2
 echo "wrote docs/screenshot-tray.png and docs/screenshot-info.png"
+
+# The same program as a StatusNotifierItem in xfce4-panel's notification area, at the top of the
+# same screen, on a session bus of its own; the panel's settings live in the scratch folder (the
+# settings daemon the bus starts reads them from the bus's environment).
+for tool in xfce4-panel dbus-daemon busctl; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: no docs/screenshot-sni.png" >&2; exit 0; }
+done
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+until_true 10 test -S "$work/bus"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+xfce4-panel >/dev/null 2>&1 &
+pids+=($!)
+host_ready() {
+  busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
+}
+until_true 20 host_ready
+BRINDLOW_TRAY=sni BRINDLOW_DRIVE_C=$work BRINDLOW_WINDOWS=$work/WINDOWS "$exe" >"$work/out-sni.txt" 2>"$work/err-sni.txt" &
+pids+=($!)
+item_listed() {
+  busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems 2>/dev/null | grep -q "StatusNotifierItem-${pids[-1]}-"
+}
+until_true 10 item_listed
+# The notification area is the panel's only plugin, at its left: rest the pointer on the item
+# until the panel shows the item's tip (its title, then the tip's text).
+xdotool mousemove 600 300 mousemove 12 16
+sleep 1.5
+import -window root "$work/sni.png"
+convert "$work/sni.png" -crop 400x110+0+0 +repage -scale 200% "$here/docs/screenshot-sni.png"
+echo "wrote docs/screenshot-sni.png"
