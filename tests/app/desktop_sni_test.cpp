@@ -279,6 +279,18 @@ TEST_P(SniSession, ConsoleChosenPrintsTheLines) {
     EXPECT_FALSE(listed());
 }
 
+// Hosts read the tip's text as markup: a decimal separator of "<" (a user's win.ini) stays a character.
+TEST_P(SniSession, ATipWithMarkupCharactersIsSentAsText) {
+    start_sni_host();
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    std::ofstream(disk_->windows() / "win.ini") << "[intl]\r\nsDecimal=<\r\n";
+    start_with({});
+    ASSERT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
+    auto tip = [&] { return bus_->tool_tip(item()); };
+    EXPECT_TRUE(poll_until([&] { auto t = tip(); return t && t->text == TipPrefix + "8&lt;0 MB (25 %)"; }, 4000))
+        << "the tip reads \"" << (tip() ? tip()->text : "(none)") << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(desktop, SniSession,
                          ::testing::Values(SniHost{"gtk_sni_tray", {"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"}, false, false},
                                            SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
