@@ -116,6 +116,9 @@ void HostMachine::choose_tray() {
     clock_.add_source(sni_.get());
     if (mode == TrayMode::sni) {
         machine_.tray = sni_.get();
+        sni_->settle(WatcherAnswerWait);
+        if (!sni_->host_ready())
+            std::fputs("brindlow: waiting for a StatusNotifierItem host on the session bus\n", stderr);
         return;
     }
     // Without a desktop the console shows the icon: the program's windows and menu could not be
