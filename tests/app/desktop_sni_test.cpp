@@ -31,25 +31,9 @@ bool same_picture(const Pixmap& got, const IconPicture& want) {
     return true;
 }
 
-// xfce4-panel with one panel at the top holding the notification area (which hosts items and XEmbed icons).
-constexpr const char* XfcePanelXml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="32"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-)";
+// xfce4-panel with one panel at the top holding the notification area (which hosts items and XEmbed
+// icons); the screenshot script uses it too.
+const char* const XfcePanelXml = BRINDLOW_SOURCE_DIR "/tests/app/desktop/xfce4-panel.xml";
 
 struct SniHost {
     std::string name;
@@ -71,7 +55,7 @@ protected:
         // environment: set before the bus, so that nothing is written outside the scratch folder.
         fs::path xml = scratch_ / "config" / "xfce4" / "xfconf" / "xfce-perchannel-xml";
         fs::create_directories(xml);
-        std::ofstream(xml / "xfce4-panel.xml") << XfcePanelXml;
+        fs::copy_file(XfcePanelXml, xml / "xfce4-panel.xml");
         if (const char* c = std::getenv("XDG_CONFIG_HOME")) saved_config_ = c;
         setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
         bus_ = std::make_unique<SessionBus>(scratch_);
@@ -291,6 +275,9 @@ TEST_P(SniSession, ATipWithMarkupCharactersIsSentAsText) {
         << "the tip reads \"" << (tip() ? tip()->text : "(none)") << "\"";
 }
 
+// Without a window manager for now: openbox deletes a window's _NET_WM_STATE when it is withdrawn,
+// and this driver does not yet write it again before every map, so "kept above" would fail for a
+// reason of its own. gtk-sni-tray belongs under openbox once it does.
 INSTANTIATE_TEST_SUITE_P(desktop, SniSession,
                          ::testing::Values(SniHost{"gtk_sni_tray", {"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"}, false, false},
                                            SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
