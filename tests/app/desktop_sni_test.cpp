@@ -74,9 +74,19 @@ protected:
         ProgramDesktop::TearDown();
     }
 
+    // The host's standard error goes to a file of the test's, for the message when it fails. A
+    // host that ended on its own before it offered anything (seldom, under load) is started once
+    // more: it is the rig, not the program under test.
     void start_sni_host() {
-        host_.start(GetParam().argv);
-        ASSERT_TRUE(poll_until([&] { return bus_->host_ready(); }, 20000)) << GetParam().name << " offers no host";
+        fs::path log = scratch_ / "host.log";
+        std::vector<std::string> argv{"sh", "-c", "exec \"$0\" \"$@\" 2>>'" + log.string() + "'"};
+        argv.insert(argv.end(), GetParam().argv.begin(), GetParam().argv.end());
+        bool ready = false;
+        for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+            host_.start(argv);
+            ready = poll_until([&] { return bus_->host_ready() || !host_.running(); }, 20000) && bus_->host_ready();
+        }
+        ASSERT_TRUE(ready) << GetParam().name << " offers no host; its standard error:\n" << read_text(log);
     }
     using Env = Brindlow::Env;
     void start_with(const Env& extra) {
