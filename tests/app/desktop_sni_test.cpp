@@ -273,6 +273,23 @@ TEST_P(SniSession, ConsoleChosenPrintsTheLines) {
     EXPECT_FALSE(listed());
 }
 
+// Wayland hosts send 0, 0: the menu opens at the pointer then.
+TEST_P(SniSession, ContextMenuWithoutAPositionOpensAtThePointer) {
+    start_sni_host();
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_with({});
+    ASSERT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
+    // --sync: the server has moved the pointer before the call, which another client makes.
+    xdotool("mousemove --sync 300 200");
+    ASSERT_TRUE(bus_->click(item(), "ContextMenu", 0, 0));
+    Menu m;
+    ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000)) << "no menu";
+    m.g = *look_->geometry(m.window);
+    EXPECT_TRUE(pointer_corner(300, 200, m.g)) << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
+    click_menu_row(m, true);
+    expect_ended_and_gone();
+}
+
 // Hosts read the tip's text as markup: a decimal separator of "<" (a user's win.ini) stays a character.
 TEST_P(SniSession, ATipWithMarkupCharactersIsSentAsText) {
     start_sni_host();

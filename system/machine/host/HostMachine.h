@@ -42,7 +42,9 @@ public:
     x11::X11Display* desktop() { return desktop_; }
     // The notification area in use: null while the display's own serves.
     machine::Tray* tray() { return machine_.tray; }
+#ifdef BRINDLOW_HAVE_SNI
     sni::SniTray* sni_tray() { return sni_.get(); }
+#endif
     // What the set-up lacks, for the program's message ("" when nothing).
     const std::string& problem() const { return disk_.problem(); }
 
@@ -53,7 +55,9 @@ private:
     HostClock clock_;
     std::unique_ptr<machine::Display> display_;
     x11::X11Display* desktop_ = nullptr;
+#ifdef BRINDLOW_HAVE_SNI
     std::unique_ptr<sni::SniTray> sni_;
+#endif
     std::unique_ptr<machine::Display> console_;         // the console's lines beside a desktop
     std::unique_ptr<machine::DisplayTray> display_tray_;
     std::unique_ptr<machine::Tray> waiting_;           // until a host shows up
