@@ -10,8 +10,9 @@ shift || true
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
           libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
           libxcb1-dev libxcb-util-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+          libdbus-1-dev
           xvfb x11-utils xdotool trayer tint2 imagemagick strace
-          openbox xfwm4 xfce4-panel xfconf dbus-daemon icewm fluxbox)
+          openbox xfwm4 xfce4-panel xfconf dbus dbus-daemon icewm fluxbox haskell-gtk-sni-tray-utils)
 # Only the fuzz build needs clang and its fuzzer run time.
 case " $* " in *" -DBRINDLOW_FUZZ=ON "*) packages+=(clang libclang-rt-14-dev) ;; esac
 missing=()
