@@ -302,11 +302,8 @@ TEST_P(SniSession, ATipWithMarkupCharactersIsSentAsText) {
         << "the tip reads \"" << (tip() ? tip()->text : "(none)") << "\"";
 }
 
-// Without a window manager for now: openbox deletes a window's _NET_WM_STATE when it is withdrawn,
-// and this driver does not yet write it again before every map, so "kept above" would fail for a
-// reason of its own. gtk-sni-tray belongs under openbox once it does.
 INSTANTIATE_TEST_SUITE_P(desktop, SniSession,
-                         ::testing::Values(SniHost{"gtk_sni_tray", {"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"}, false, false},
+                         ::testing::Values(SniHost{"gtk_sni_tray", {"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"}, true, false},
                                            SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
                          [](const ::testing::TestParamInfo<SniHost>& info) { return info.param.name; });
 
