@@ -2,6 +2,7 @@
 #include "system/machine/fonts/Fonts.h"
 
 #include "system/machine/Trace.h"
+#include "system/machine/Utf8.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/OwnStrikes.h"
@@ -359,19 +360,7 @@ char32_t cp1252_to_unicode(unsigned char ch) {
 std::string utf8_of_cp1252(std::string_view cp1252) {
     std::string out;
     out.reserve(cp1252.size());
-    for (unsigned char ch : cp1252) {
-        char32_t c = cp1252_to_unicode(ch);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char ch : cp1252) machine::append_utf8(out, cp1252_to_unicode(ch));
     return out;
 }
 
