@@ -5,7 +5,10 @@
 #   bash bench/peers.sh --quick    # 10 s each, one run
 #   options: --seconds N --runs N --brindlow PATH (default build/app/brindlow)
 #            --floor PATH (default build/bench/bench_floor_client)
-#            --programs "NAME ..." (default: brindlow floor)
+#            --programs "NAME ..." (default: brindlow brindlow-sni floor)
+#
+# brindlow docks in trayer through XEmbed; brindlow-sni is the same program as a
+# StatusNotifierItem, shown by gtk-sni-tray-standalone on a session bus of the script's own.
 #
 # Every program updates once a second. "floor" is a client of our own that only maps a window,
 # polls its X connection and makes a check's two system calls once a second: what no tray monitor
@@ -25,7 +28,7 @@ runs=3
 settle=5
 brindlow="$here/build/app/brindlow"
 floor="$here/build/bench/bench_floor_client"
-programs="brindlow floor"
+programs="brindlow brindlow-sni floor"
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) seconds=10 runs=1 settle=3 ;;
@@ -45,6 +48,15 @@ for tool in Xvfb trayer xwininfo; do
         exit 1
     fi
 done
+case " $programs " in
+    *" brindlow-sni "*)
+        for tool in dbus-daemon busctl gtk-sni-tray-standalone; do
+            if ! command -v "$tool" >/dev/null; then
+                echo "peers.sh: $tool is missing (apt-get install -y dbus systemd haskell-gtk-sni-tray-utils)" >&2
+                exit 1
+            fi
+        done ;;
+esac
 [ -x "$brindlow" ] || { echo "peers.sh: no Brindlow at $brindlow (build it, or say --brindlow PATH)" >&2; exit 1; }
 case " $programs " in *" floor "*)
     [ -x "$floor" ] || { echo "peers.sh: no floor client at $floor (build target bench_floor_client, or say --floor PATH)" >&2; exit 1; } ;;
@@ -74,6 +86,21 @@ for _ in $(seq 200); do
     xwininfo -root -tree 2>/dev/null | grep -qi '"panel"\|trayer' && break
     sleep 0.05
 done
+# The StatusNotifierItem host on a bus of its own, beside trayer on the same display.
+case " $programs " in
+    *" brindlow-sni "*)
+        dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
+        pids+=($!)
+        for _ in $(seq 200); do [ -S "$work/bus" ] && break; sleep 0.05; done
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+        gtk-sni-tray-standalone --bottom --end -s 28 -w >"$work/sni-host.log" 2>&1 &
+        pids+=($!)
+        for _ in $(seq 200); do
+            busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+                org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered 2>/dev/null | grep -q true && break
+            sleep 0.05
+        done ;;
+esac
 sleep 1
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
@@ -85,6 +112,11 @@ baseline=$(window_ids)
 panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
 first_window_seen() {
     local w list
+    if [ "$1" = item ]; then
+        busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+            org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null | grep -q StatusNotifierItem
+        return
+    fi
     if [ "$1" = dock ]; then list=$(xwininfo -tree -id "$panel" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}' | sort -u)
     else list=$(window_ids); fi
     for w in $(comm -13 <(echo "$baseline") <(echo "$list")); do
@@ -140,7 +172,8 @@ measure() {
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 declare -A command=(
-    [brindlow]="dock $brindlow"
+    [brindlow]="dock env BRINDLOW_TRAY=xembed $brindlow"
+    [brindlow-sni]="item env BRINDLOW_TRAY=sni $brindlow"
     [floor]="window $floor $work/home-floor/.config/brindlow/win386.swp $work/home-floor/.config/brindlow"
 )
 read -r -a order <<<"$programs"

@@ -28,6 +28,14 @@
 #include "system/win16/Shell.h"
 #include "tray/Call32.h"
 
+#ifdef BRINDLOW_HAVE_SNI
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "system/machine/sni/DbusLibrary.h"
+#include "system/machine/sni/SniTray.h"
+#endif
+
 namespace {
 
 constexpr std::int64_t MiB = 1024 * 1024;
@@ -279,6 +287,123 @@ void BM_CheckHostDiskCrowdedMissing(benchmark::State& state) { check_in_crowded_
 BENCHMARK(BM_CheckHostDiskCrowdedLowerCase)->Arg(10)->Arg(10000)->Arg(200000);
 BENCHMARK(BM_CheckHostDiskCrowdedUpperCase)->Arg(10)->Arg(10000)->Arg(200000);
 BENCHMARK(BM_CheckHostDiskCrowdedMissing)->Arg(10)->Arg(10000)->Arg(200000);
+
+#ifdef BRINDLOW_HAVE_SNI
+// A session bus of the benchmark's own, with a watcher that takes every item: enough for the item
+// to be registered, so that the ticks below cost what they cost on a desktop with a host.
+class PrivateBus {
+public:
+    PrivateBus() {
+        char name[] = "/tmp/brindlow-bench-bus-XXXXXX";
+        if (!mkdtemp(name)) return;
+        dir_ = name;
+        address_ = "unix:path=" + dir_ + "/bus";
+        daemon_ = fork();
+        if (daemon_ == 0) {
+            std::string arg = "--address=" + address_;
+            // It says on standard error that it may not raise its descriptor limit, at every start.
+            if (std::FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", arg.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !std::filesystem::exists(dir_ + "/bus"); ++i) usleep(10000);
+        watcher_ = dbus_connection_open_private(address_.c_str(), nullptr);
+        if (watcher_ && !dbus_bus_register(watcher_, nullptr)) watcher_ = nullptr;
+        if (watcher_) dbus_bus_request_name(watcher_, "org.kde.StatusNotifierWatcher", 0, nullptr);
+    }
+    ~PrivateBus() {
+        if (watcher_) {
+            dbus_connection_close(watcher_);
+            dbus_connection_unref(watcher_);
+        }
+        if (daemon_ > 0) {
+            kill(daemon_, SIGTERM);
+            waitpid(daemon_, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+    bool ok() const { return watcher_ != nullptr; }
+    const std::string& address() const { return address_; }
+
+    // Answers what has come to the watcher: a host is registered, and every item is welcome.
+    void serve() {
+        dbus_connection_read_write(watcher_, 0);
+        while (DBusMessage* m = dbus_connection_pop_message(watcher_)) {
+            if (dbus_message_get_type(m) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
+                DBusMessage* r = dbus_message_new_method_return(m);
+                if (dbus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "Get")) {
+                    DBusMessageIter it, v;
+                    dbus_message_iter_init_append(r, &it);
+                    dbus_message_iter_open_container(&it, DBUS_TYPE_VARIANT, "b", &v);
+                    dbus_bool_t yes = 1;
+                    dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &yes);
+                    dbus_message_iter_close_container(&it, &v);
+                }
+                dbus_connection_send(watcher_, r, nullptr);
+                dbus_message_unref(r);
+            }
+            dbus_message_unref(m);
+        }
+        dbus_connection_flush(watcher_);
+    }
+
+private:
+    std::string dir_, address_;
+    pid_t daemon_ = -1;
+    DBusConnection* watcher_ = nullptr;
+};
+
+// A check with the program's item registered on the bus: the tick, then the turn of the loop that
+// sends what it made. Unchanged, nothing goes on the bus; changing, the tip at every check and the
+// picture one check later.
+void tick_item(benchmark::State& state, bool changing) {
+    PrivateBus bus;
+    if (!bus.ok()) {
+        state.SkipWithError("no dbus-daemon to make a session bus with");
+        return;
+    }
+    std::string why;
+    std::unique_ptr<sni::SniTray> item = sni::SniTray::connect(bus.address(), &why);
+    if (!item) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    headless::HeadlessMachine m;
+    set_up_disk(m.disk());
+    machine::Machine with_item{&m.disk(), &m.clock(), &m.display()};
+    with_item.tray = item.get();
+    machine::install(&with_item);
+    auto turn = [&] {
+        machine::WaitSource::Wait w = item->prepare_wait();
+        item->dispatch(w.ready);
+    };
+    ProgramRun run(m, state);
+    run.setup = [&] {
+        // Registered once the watcher has answered: a few turns of both sides.
+        for (int i = 0; i < 50; ++i) {
+            turn();
+            bus.serve();
+            usleep(1000);
+            item->dispatch(true);
+        }
+    };
+    bool big = false;
+    run.body = [&] {
+        if (changing) m.disk().add_file("C:\\WINDOWS\\win386.swp", (big = !big) ? 31 * MiB : MiB);
+        Form1->Timer1Timer(nullptr);
+        turn();
+    };
+    run.forget = [&] { forget_records(m); };
+    run.run();
+    state.counters["signals"] = benchmark::Counter(double(item->signals_sent()));
+    machine::install(nullptr);
+}
+void BM_TickItemRegistered(benchmark::State& state) { tick_item(state, false); }
+void BM_TickItemRegisteredChanging(benchmark::State& state) { tick_item(state, true); }
+BENCHMARK(BM_TickItemRegistered);
+BENCHMARK(BM_TickItemRegisteredChanging);
+#endif
 
 // ---- the parts -----------------------------------------------------------------------------------
 

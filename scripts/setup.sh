@@ -20,6 +20,7 @@ run_packages=(
   cmake g++ make pkg-config
   libfreetype-dev libfontconfig-dev libpng-dev
   libxcb1-dev libxcb-util-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libdbus-1-dev
   fonts-liberation2
 )
 # The tests, benchmarks and packaging checks: GoogleTest and Google Benchmark, the X server and
@@ -28,7 +29,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb x11-utils xdotool trayer tint2
-  openbox xfwm4 xfce4-panel xfconf dbus-daemon icewm fluxbox
+  openbox xfwm4 xfce4-panel xfconf dbus dbus-daemon icewm fluxbox haskell-gtk-sni-tray-utils
   imagemagick strace
   clang libclang-rt-14-dev
   appstream desktop-file-utils lintian dpkg-dev file

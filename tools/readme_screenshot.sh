@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures: brindlow under Xvfb with trayer, its icon with the tip, and the information window after a left click.
 # Usage: tools/readme_screenshot.sh [BUILD_DIR]   (default: build; writes docs/screenshot-tray.png,
-# docs/screenshot-info.png and docs/icon-N.png, the icon as tint2 shows it at N = 16, 22, 24, 48 and 64 px)
+# docs/screenshot-info.png and docs/icon-N.png, the icon as tint2 shows it at N = 16, 22, 24, 48 and 64 px,
+# and docs/screenshot-sni.png: the icon as a StatusNotifierItem in xfce4-panel, when xfce4-panel and dbus-daemon are installed)
 # Needs Xvfb, trayer, tint2, xdotool, x11-utils and ImageMagick; no root. The swap file is a sparse file in
 # a folder under /tmp, so its share follows that file system's free space: fine for a picture.
 set -euo pipefail
@@ -112,3 +113,38 @@ cx=$((x + w / 2)) cy=$((y + h / 2))
 xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 80 1
 until_true 5 sh -c "! kill -0 $brindlow_pid 2>/dev/null" || echo "brindlow did not end on the double click" >&2
 echo "wrote docs/screenshot-tray.png, docs/screenshot-info.png and docs/icon-{16,22,24,48,64}.png"
+
+# The same program as a StatusNotifierItem in xfce4-panel's notification area, at the top of the
+# same screen, on a session bus of its own; the panel's settings live in the scratch folder (the
+# settings daemon the bus starts reads them from the bus's environment).
+for tool in xfce4-panel dbus-daemon busctl; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: no docs/screenshot-sni.png" >&2; exit 0; }
+done
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+cp "$here/tests/app/desktop/xfce4-panel.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
+dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+until_true 10 test -S "$work/bus"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+xfce4-panel >/dev/null 2>&1 &
+pids+=($!)
+host_ready() {
+  busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
+}
+until_true 20 host_ready
+BRINDLOW_TRAY=sni BRINDLOW_DRIVE_C=$work BRINDLOW_WINDOWS=$work/WINDOWS "$exe" >"$work/out-sni.txt" 2>"$work/err-sni.txt" &
+pids+=($!)
+item_listed() {
+  busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems 2>/dev/null | grep -q "StatusNotifierItem-${pids[-1]}-"
+}
+until_true 10 item_listed
+# The notification area is the panel's only plugin, at its left: rest the pointer on the item
+# until the panel shows the item's tip (its title, then the tip's text).
+xdotool mousemove 600 300 mousemove 12 16
+sleep 1.5
+import -window root "$work/sni.png"
+convert "$work/sni.png" -crop 400x110+0+0 +repage -scale 200% "$here/docs/screenshot-sni.png"
+echo "wrote docs/screenshot-sni.png"

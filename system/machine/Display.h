@@ -58,6 +58,13 @@ struct ScreenSize {
 enum class MouseButton { none, left, right, middle };
 enum class MouseAction { move, press, release };
 
+// A point in screen coordinates.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -75,6 +82,8 @@ public:
     virtual void beep(unsigned type) { (void)type; }
 
     virtual ScreenSize screen_size() { return {1024, 768}; }
+    // Where the pointer is, for input that comes without a position; none when the display cannot say.
+    virtual std::optional<ScreenPoint> pointer_position() { return std::nullopt; }
     virtual int pixels_per_inch() { return 96; }
 
     // A message box is up and waiting. Returning an ID (IDOK, IDNO, …) answers it at once;

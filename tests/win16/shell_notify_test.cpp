@@ -192,9 +192,9 @@ TEST_F(ShellTest, ThePictureIsACopyThatOutlivesTheCallersIcon) {
     EXPECT_TRUE(machine.tray.events[0].info.has_picture);
     EXPECT_EQ(shown.width, 2);
     EXPECT_EQ(shown.argb.at(3), 0xFFFF0000u) << std::hex << shown.argb.at(3);
-    std::vector<std::uint8_t> transparent;
-    for (std::uint32_t p : shown.argb) transparent.push_back((p >> 24) == 0 ? 1 : 0);
-    EXPECT_EQ(transparent, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    std::vector<std::uint32_t> alpha;
+    for (std::uint32_t p : shown.argb) alpha.push_back(p >> 24);
+    EXPECT_EQ(alpha, (std::vector<std::uint32_t>{0, 255, 255, 255}));
 
     HICON blue = make_icon(0x0000FF);
     ASSERT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON, static_cast<Word>(blue))), TRUE);

@@ -2,6 +2,7 @@
 #include "system/machine/fonts/Fonts.h"
 
 #include "system/machine/Trace.h"
+#include "system/machine/Utf8.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/OwnStrikes.h"
@@ -354,6 +355,13 @@ char32_t cp1252_to_unicode(unsigned char ch) {
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     if (ch >= 0x80 && ch < 0xA0) return high[ch - 0x80];
     return ch;
+}
+
+std::string utf8_of_cp1252(std::string_view cp1252) {
+    std::string out;
+    out.reserve(cp1252.size());
+    for (unsigned char ch : cp1252) machine::append_utf8(out, cp1252_to_unicode(ch));
+    return out;
 }
 
 }  // namespace machine::fonts

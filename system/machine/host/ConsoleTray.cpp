@@ -33,19 +33,6 @@ const std::vector<Known>& known_pictures() {
     return table;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 int default_button(unsigned style) {
     static constexpr int buttons[6][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},
                                           {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
@@ -68,9 +55,7 @@ std::string local_time_of_day() {
 }
 
 std::string utf8_of_cp1252(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) append_utf8(out, machine::fonts::cp1252_to_unicode(c));
-    return out;
+    return machine::fonts::utf8_of_cp1252(text);
 }
 
 std::string ConsoleTray::resource_name_of(const machine::TrayPicture& picture) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "system/machine/Trace.h"
+#include "system/machine/Utf8.h"
 #include "system/machine/host/Meminfo.h"
 
 namespace host {
@@ -26,19 +27,7 @@ constexpr std::size_t dos_name_max = 12;
 
 std::string oem_to_utf8(std::string_view oem) {
     std::string out;
-    for (char ch : oem) {
-        char32_t u = machine::oem_to_unicode(static_cast<unsigned char>(ch));
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
+    for (char ch : oem) machine::append_utf8(out, machine::oem_to_unicode(static_cast<unsigned char>(ch)));
     return out;
 }
 

@@ -71,23 +71,7 @@ std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture) {
     return out;
 }
 
-std::string utf8_of(const std::string& cp1252) {
-    std::string out;
-    for (unsigned char ch : cp1252) {
-        char32_t c = machine::fonts::cp1252_to_unicode(ch);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string utf8_of(const std::string& cp1252) { return machine::fonts::utf8_of_cp1252(cp1252); }
 
 std::string latin1_of(const std::string& cp1252) {
     std::string out = cp1252;

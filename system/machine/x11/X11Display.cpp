@@ -187,6 +187,18 @@ int X11Display::pixels_per_inch() { return impl_->ppi; }
 
 machine::Tray& X11Display::tray() { return *impl_->tray; }
 
+std::optional<machine::ScreenPoint> X11Display::pointer_position() {
+    if (!impl_->check_connection()) return std::nullopt;
+    xcb_connection_t* c = impl_->x->c();
+    auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, impl_->x->root()), nullptr);
+    if (!r) return std::nullopt;
+    // On another screen of the display the root coordinates are not ours.
+    std::optional<machine::ScreenPoint> at;
+    if (r->same_screen) at = machine::ScreenPoint{r->root_x, r->root_y};
+    std::free(r);
+    return at;
+}
+
 machine::WaitSource::Wait X11Display::prepare_wait() {
     Impl& m = *impl_;
     if (!m.check_connection()) return {};

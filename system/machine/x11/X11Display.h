@@ -27,6 +27,7 @@ public:
     void beep(unsigned type) override;
     machine::ScreenSize screen_size() override;
     int pixels_per_inch() override;
+    std::optional<machine::ScreenPoint> pointer_position() override;
 
     Wait prepare_wait() override;
     void dispatch(bool readable) override;

@@ -245,7 +245,7 @@ protected:
         return w;
     }
     xcb_window_t info_window() {
-        for (xcb_window_t w : root_children())
+        for (xcb_window_t w : all_windows())
             if (is_ours(w) && !look_->override_redirect(w) && look_->viewable(w) && look_->text(w, "WM_NAME") == "Brindlow")
                 return w;
         return 0;
@@ -317,6 +317,12 @@ protected:
         return {kids, kids + xcb_query_tree_children_length(r.get())};
     }
     std::vector<xcb_window_t> root_children() { return children(look_->root()); }
+    // The window's top-level ancestor: its frame, under a reparenting window manager.
+    xcb_window_t top_level_of(xcb_window_t w) {
+        xcb_window_t top = w;
+        for (xcb_window_t p = look_->parent(top); p != 0 && p != look_->root(); p = look_->parent(top)) top = p;
+        return top;
+    }
     std::vector<xcb_window_t> all_windows() {
         std::vector<xcb_window_t> out, todo{look_->root()};
         while (!todo.empty()) {
@@ -331,10 +337,11 @@ private:
     bool exact_disk_;
     std::optional<std::string> saved_display_;
 
-    // The first mapped, managed-style window stacked above w (override-redirect pop-ups aside).
+    // The first mapped, managed-style window stacked above w or its frame (override-redirect
+    // pop-ups aside).
     xcb_window_t normal_window_above(xcb_window_t w) {
         std::vector<xcb_window_t> kids = root_children();
-        auto at = std::find(kids.begin(), kids.end(), w);
+        auto at = std::find(kids.begin(), kids.end(), top_level_of(w));
         for (auto it = at == kids.end() ? kids.end() : at + 1; it != kids.end(); ++it)
             if (look_->viewable(*it) && !look_->override_redirect(*it)) return *it;
         return 0;

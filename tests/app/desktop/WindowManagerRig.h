@@ -77,6 +77,9 @@ protected:
         set_env("XDG_CACHE_HOME", (scratch_ / "cache").string());
         set_env("XDG_DATA_HOME", (scratch_ / "data").string());
         set_env("XDG_RUNTIME_DIR", (scratch_ / "run").string());
+        // The icon these desktops are tried with is the docked X window, even where the panel
+        // would take a StatusNotifierItem as well (xfce4-panel on its bus).
+        set_env("BRINDLOW_TRAY", "xembed");
         if (rig.session_bus) {
             fs::path settings = scratch_ / "config/xfce4/xfconf/xfce-perchannel-xml";
             fs::create_directories(settings);
@@ -139,10 +142,8 @@ protected:
     }
     // The window's place among the root's children: its frame's, under a reparenting manager.
     int stacking_place(xcb_window_t w) {
-        xcb_window_t top = w;
-        for (xcb_window_t p = look_->parent(top); p != 0 && p != look_->root(); p = look_->parent(top)) top = p;
         std::vector<xcb_window_t> kids = root_children();
-        auto at = std::find(kids.begin(), kids.end(), top);
+        auto at = std::find(kids.begin(), kids.end(), top_level_of(w));
         return at == kids.end() ? -1 : int(at - kids.begin());
     }
     int index_in(const std::string& root_property, xcb_window_t w) {
