@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/Program.h"
-#include "system/machine/host/HostMachine.h"
+#include "app/host/HostMachine.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "system/machine/host/HostMachine.h"
+#include "app/host/HostMachine.h"
 #include "system/win16/UserIcons.h"
 #include "system/win16/ShellPicture.h"
 #include "tests/support/HeadlessTest.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "system/machine/host/HostMachine.h"
+#include "app/host/HostMachine.h"
 #include "system/win16/User.h"
 #include "tests/support/TrayPictureRule.h"
 

@@ -1,16 +1,14 @@
 // Installing the host machine.
-#include "system/machine/host/HostMachine.h"
-
-#include <malloc.h>
+#include "app/host/HostMachine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "app/host/AutoTray.h"
 #include "system/machine/Trace.h"
-#include "system/machine/fonts/Fonts.h"
-#include "system/machine/host/AutoTray.h"
 #include "system/machine/host/ConsoleTray.h"
+#include "system/machine/host/IdleMemory.h"
 #include "system/win16/Reset.h"
 
 #ifdef BRINDLOW_HAVE_X11
@@ -71,11 +69,7 @@ HostMachine::HostMachine(HostDiskSetup setup)
     }
     clock_.add_source(&signals_);
     choose_tray();
-    // After a burst of text (start-up, a window shown, a tip), the font engine goes and the heap
-    // gives back the pages its work left free.
-    clock_.set_before_sleep([] {
-        if (machine::fonts::release_faces()) malloc_trim(0);
-    });
+    clock_.set_before_sleep(release_idle_memory);
     machine_.disk = &disk_;
     machine_.clock = &clock_;
     machine_.display = display_.get();

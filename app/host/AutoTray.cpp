@@ -1,5 +1,5 @@
 // Choosing the notification area once a host shows up.
-#include "system/machine/host/AutoTray.h"
+#include "app/host/AutoTray.h"
 
 #include "system/machine/Trace.h"
 #include "system/win16/Shell.h"
