@@ -5,6 +5,7 @@
 //
 // The outline rows are what the program would draw: the same Fonts service, the same Windows
 // cell rule and whole-pixel advances. Bitmap faces have one size per file, so each file is a row.
+#include "system/machine/CodePages.h"
 #include "system/machine/fonts/Fonts.h"
 
 #include <ft2build.h>
@@ -176,7 +177,7 @@ int strikes(int count, char** files) {
         for (const Stated& st : sans_serif) {
             int w = 0;
             for (const char* p = st.text; *p; ++p)
-                if (FT_Load_Char(face, fonts::cp1252_to_unicode(static_cast<unsigned char>(*p)), FT_LOAD_DEFAULT) == 0)
+                if (FT_Load_Char(face, machine::cp1252_to_unicode(static_cast<unsigned char>(*p)), FT_LOAD_DEFAULT) == 0)
                     w += int(face->glyph->advance.x >> 6);
             std::printf(" %d |", w);
         }

@@ -6,6 +6,7 @@
 // Each strike is Liberation Sans (SIL Open Font License 1.1) at the character height a form asks
 // for, narrowed to the proportions its labels were laid out with, in the cell those labels have,
 // with a few advances set by hand where rounding letter by letter would drift from the layout.
+#include "system/machine/CodePages.h"
 #include "system/machine/fonts/Fonts.h"
 
 #include <ft2build.h>
@@ -64,7 +65,7 @@ std::vector<Drawn> draw(FT_Library library, const Plan& plan) {
     std::vector<Drawn> glyphs;
     for (int ch = 0x20; ch <= 0xFF; ++ch) {
         Drawn d;
-        char32_t code = machine::fonts::cp1252_to_unicode(static_cast<unsigned char>(ch));
+        char32_t code = machine::cp1252_to_unicode(static_cast<unsigned char>(ch));
         if (FT_Load_Char(face, code, FT_LOAD_TARGET_LIGHT) == 0 &&
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
             FT_GlyphSlot slot = face->glyph;

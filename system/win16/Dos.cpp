@@ -17,31 +17,10 @@ TSearchRec* dta = nullptr;
 
 ResetHook reset_dos([] { dta = nullptr; });
 
-// Unicode of the ANSI characters 0x80..0x9F; 0 where the code page leaves a hole. 0xA0..0xFF
-// are Latin-1 itself.
-constexpr char16_t ansi_c1[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 // The plain letter of each Latin-1 letter 0xC0..0xFF, for those that OEM lacks.
 constexpr char latin1_plain[65] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUY_saaaaaaaceeeeiiiidnooooo/ouuuuy_y";
 
 constexpr char unmappable = '_';
-
-char32_t ansi_to_unicode(unsigned char c) {
-    if (c < 0x80 || c >= 0xA0) return c;
-    return ansi_c1[c - 0x80];
-}
-
-std::optional<unsigned char> unicode_to_ansi(char32_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
-    for (unsigned i = 0; i < 32; ++i)
-        if (ansi_c1[i] != 0 && ansi_c1[i] == u) return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
-}
 
 // The 11 characters of the name as DOS keeps a search template: base and extension padded with
 // blanks, '*' spread into '?'.
@@ -76,8 +55,8 @@ std::string ansi_to_oem(std::string_view ansi) {
     out.reserve(ansi.size());
     for (char ch : ansi) {
         auto c = static_cast<unsigned char>(ch);
-        char32_t u = ansi_to_unicode(c);
-        if (c >= 0x80 && u == 0) {
+        char32_t u = machine::cp1252_to_unicode(c);
+        if (u == 0xFFFD) {
             out += unmappable;
         } else if (auto oem = machine::unicode_to_oem(u)) {
             out += char(*oem);
@@ -94,7 +73,7 @@ std::string oem_to_ansi(std::string_view oem) {
     std::string out;
     out.reserve(oem.size());
     for (char ch : oem) {
-        auto ansi = unicode_to_ansi(machine::oem_to_unicode(static_cast<unsigned char>(ch)));
+        auto ansi = machine::unicode_to_cp1252(machine::oem_to_unicode(static_cast<unsigned char>(ch)));
         out += ansi ? char(*ansi) : unmappable;
     }
     return out;

@@ -1,4 +1,5 @@
 // The Fonts service: Windows cell heights, the face in use, glyph shape and character mapping.
+#include "system/machine/CodePages.h"
 #include "system/machine/fonts/Fonts.h"
 
 #include "system/machine/Trace.h"
@@ -192,11 +193,11 @@ TEST(Fonts, OwnStrikesKeepEveryGlyphInsideTheirCell) {
 }
 
 TEST(Fonts, Cp1252MapsTheHighControlRangeToItsPunctuation) {
-    EXPECT_EQ(fonts::cp1252_to_unicode(0x80), U'\u20AC');
-    EXPECT_EQ(fonts::cp1252_to_unicode(0x96), U'\u2013');
-    EXPECT_EQ(fonts::cp1252_to_unicode(0x81), U'\uFFFD');
-    EXPECT_EQ(fonts::cp1252_to_unicode(0xE9), U'\u00E9');
-    EXPECT_EQ(fonts::cp1252_to_unicode('A'), U'A');
+    EXPECT_EQ(machine::cp1252_to_unicode(0x80), U'\u20AC');
+    EXPECT_EQ(machine::cp1252_to_unicode(0x96), U'\u2013');
+    EXPECT_EQ(machine::cp1252_to_unicode(0x81), U'\uFFFD');
+    EXPECT_EQ(machine::cp1252_to_unicode(0xE9), U'\u00E9');
+    EXPECT_EQ(machine::cp1252_to_unicode('A'), U'A');
 }
 
 }  // namespace

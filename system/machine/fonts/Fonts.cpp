@@ -2,7 +2,7 @@
 #include "system/machine/fonts/Fonts.h"
 
 #include "system/machine/Trace.h"
-#include "system/machine/Utf8.h"
+#include "system/machine/CodePages.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/OwnStrikes.h"
@@ -175,7 +175,7 @@ private:
 
     Glyph render(unsigned char ch) {
         Glyph g;
-        char32_t code = cp1252_to_unicode(ch);
+        char32_t code = machine::cp1252_to_unicode(ch);
         FT_Face f = face();
         if (freetype().FT_Load_Char(f, code, load_flags(settings_.hinting)) != 0) return g;
         FT_GlyphSlot slot = f->glyph;
@@ -347,21 +347,5 @@ std::size_t open_face_count() {
 
 // FreeType is loaded only through library() and unloaded only with ft_library.
 bool engine_loaded() { return ft_library != nullptr; }
-
-char32_t cp1252_to_unicode(unsigned char ch) {
-    static constexpr char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    if (ch >= 0x80 && ch < 0xA0) return high[ch - 0x80];
-    return ch;
-}
-
-std::string utf8_of_cp1252(std::string_view cp1252) {
-    std::string out;
-    out.reserve(cp1252.size());
-    for (unsigned char ch : cp1252) machine::append_utf8(out, cp1252_to_unicode(ch));
-    return out;
-}
 
 }  // namespace machine::fonts

@@ -94,9 +94,4 @@ bool engine_loaded();            // for tests: FreeType is in memory
 // The file of the face a form's face name is drawn with, for diagnostics and tests.
 std::string face_file(std::string_view face_name, bool bold, bool italic);
 
-// Unicode code point of a Windows-1252 character (undefined positions give U+FFFD).
-char32_t cp1252_to_unicode(unsigned char ch);
-// A Windows-1252 text in UTF-8, for whatever outside the program reads text (X, the bus, a terminal).
-std::string utf8_of_cp1252(std::string_view cp1252);
-
 }  // namespace machine::fonts

@@ -1,4 +1,5 @@
 // The console notification area's lines and its default answers.
+#include "system/machine/CodePages.h"
 #include "system/machine/host/ConsoleTray.h"
 
 #include <ctime>
@@ -54,10 +55,6 @@ std::string local_time_of_day() {
     return text;
 }
 
-std::string utf8_of_cp1252(const std::string& text) {
-    return machine::fonts::utf8_of_cp1252(text);
-}
-
 std::string ConsoleTray::resource_name_of(const machine::TrayPicture& picture) {
     for (const Known& k : known_pictures())
         if (k.picture == picture) return k.name;
@@ -94,7 +91,7 @@ void ConsoleTray::icon_added(const machine::TrayIconId& icon, const machine::Tra
         icon_changed(icon, info);
         return;
     }
-    line("tray: picture " + describe_picture(info) + ", tip " + utf8_of_cp1252(info.tip));
+    line("tray: picture " + describe_picture(info) + ", tip " + machine::utf8_of_cp1252(info.tip));
 }
 
 void ConsoleTray::icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
@@ -108,11 +105,11 @@ void ConsoleTray::icon_changed(const machine::TrayIconId& icon, const machine::T
     bool picture = before.has_picture != info.has_picture || before.picture != info.picture;
     bool tip = before.tip != info.tip;
     if (picture && tip) {
-        line("tray: picture " + describe_picture(info) + ", tip " + utf8_of_cp1252(info.tip));
+        line("tray: picture " + describe_picture(info) + ", tip " + machine::utf8_of_cp1252(info.tip));
     } else if (picture) {
         line("tray: picture " + describe_picture(info));
     } else if (tip) {
-        line("tray: tip " + utf8_of_cp1252(info.tip));
+        line("tray: tip " + machine::utf8_of_cp1252(info.tip));
     }
 }
 
@@ -122,7 +119,7 @@ void ConsoleTray::icon_removed(const machine::TrayIconId& icon) {
 
 std::optional<int> ConsoleDisplay::message_box_opened(const machine::MessageBoxInfo& info) {
     int answer = default_button(info.style);
-    lines_.line("box: " + utf8_of_cp1252(info.caption) + ": " + utf8_of_cp1252(info.text) + " (answered " +
+    lines_.line("box: " + machine::utf8_of_cp1252(info.caption) + ": " + machine::utf8_of_cp1252(info.text) + " (answered " +
          std::to_string(answer) + ")");
     return answer;
 }

@@ -55,7 +55,5 @@ private:
 
 // The local time of day as "12:34:56".
 std::string local_time_of_day();
-// A Windows-1252 text in UTF-8, for the terminal.
-std::string utf8_of_cp1252(const std::string& text);
 
 }  // namespace host

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "system/machine/Trace.h"
-#include "system/machine/Utf8.h"
+#include "system/machine/CodePages.h"
 #include "system/machine/host/Meminfo.h"
 
 namespace host {

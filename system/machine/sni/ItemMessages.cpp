@@ -1,4 +1,5 @@
 // Writing the item's properties into messages and reading the few arguments hosts and the bus send.
+#include "system/machine/CodePages.h"
 #include "system/machine/sni/ItemMessages.h"
 
 #include "system/machine/TrayScaling.h"
@@ -143,7 +144,7 @@ void put_value(const DbusCalls& d, DBusMessageIter* it, const Property& p, ItemS
     case Kind::tooltip: {
         // The tip is Windows-1252 as the program wrote it; the bus carries UTF-8, and hosts read
         // the text as markup (a decimal separator of "&" or "<" must stay a character).
-        std::string text = markup_text(machine::fonts::utf8_of_cp1252(item.info.tip));
+        std::string text = markup_text(machine::utf8_of_cp1252(item.info.tip));
         DBusMessageIter tip;
         d.dbus_message_iter_open_container(&v, DBUS_TYPE_STRUCT, nullptr, &tip);
         put_string(d, &tip, "");

@@ -1,4 +1,5 @@
 // Top-level windows on the X server: what is wanted of each is worked out from the core's state, and only differences are sent.
+#include "system/machine/CodePages.h"
 #include "system/machine/x11/TopWindows.h"
 
 #include <unistd.h>
@@ -70,8 +71,6 @@ std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture) {
     }
     return out;
 }
-
-std::string utf8_of(const std::string& cp1252) { return machine::fonts::utf8_of_cp1252(cp1252); }
 
 std::string latin1_of(const std::string& cp1252) {
     std::string out = cp1252;
@@ -214,7 +213,7 @@ void TopWindows::push_hints(TopWindow& w, const SentHints& want) {
     bool fresh = w.sent.motif.empty();  // nothing told yet but the geometry it was made with
     if (fresh || want.title != w.sent.title) {
         x_.set_string(w.xid, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, latin1_of(want.title));
-        x_.set_string(w.xid, x_.atom(Atom::_NET_WM_NAME), x_.atom(Atom::UTF8_STRING), utf8_of(want.title));
+        x_.set_string(w.xid, x_.atom(Atom::_NET_WM_NAME), x_.atom(Atom::UTF8_STRING), machine::utf8_of_cp1252(want.title));
     }
     if (fresh || want.motif != w.sent.motif)
         x_.set_cardinals(w.xid, x_.atom(Atom::_MOTIF_WM_HINTS), x_.atom(Atom::_MOTIF_WM_HINTS), want.motif);

@@ -84,8 +84,6 @@ private:
     std::map<machine::WindowId, TopWindow> windows_;
 };
 
-// A Windows-1252 text as UTF-8, and as ISO 8859-1 for the old title property.
-std::string utf8_of(const std::string& cp1252);
 std::string latin1_of(const std::string& cp1252);
 
 // The application icon as _NET_WM_ICON wants it: width, height, then the rows, at each size
