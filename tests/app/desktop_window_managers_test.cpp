@@ -56,9 +56,9 @@ protected:
     }
     void click_icon(xcb_window_t icon) {
         rest_past_double_click();
-        auto g = look_->geometry(icon);
-        ASSERT_TRUE(g);
-        click_at(g->root_x + g->width / 2, g->root_y + g->height / 2);
+        int x = 0, y = 0;
+        ASSERT_TRUE(point_at(icon, x, y)) << "the pointer cannot be brought over the icon";
+        xdotool("click 1");
         last_icon_click_ = std::chrono::steady_clock::now();
     }
     Menu open_menu_once(xcb_window_t icon) {

@@ -259,14 +259,36 @@ protected:
     };
     Menu open_menu(xcb_window_t icon) {
         Menu m;
-        auto g = look_->geometry(icon);
-        if (!g) return m;
-        m.px = g->root_x + g->width / 2, m.py = g->root_y + g->height / 2;
-        xdotool("mousemove " + std::to_string(m.px) + " " + std::to_string(m.py) + " click 3");
+        if (!point_at(icon, m.px, m.py)) return m;
+        xdotool("click 3");
         poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000);
         if (m.window) m.g = *look_->geometry(m.window);
         return m;
     }
+    // Rests the pointer on the middle of the icon where it is now and gives its place (x, y); false
+    // when the pointer never came to be over it. A panel moves its icons whenever its other items
+    // change (a new task button): a click aimed at where the icon was would land on another item.
+    bool point_at(xcb_window_t icon, int& x, int& y) {
+        return poll_until([&] {
+            auto g = look_->geometry(icon);
+            if (!g) return false;
+            x = g->root_x + g->width / 2, y = g->root_y + g->height / 2;
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+            auto now = look_->geometry(icon);
+            return now && now->root_x == g->root_x && now->root_y == g->root_y && now->width == g->width &&
+                   now->height == g->height && window_under_pointer() == icon;
+        }, 10000);
+    }
+    // The innermost window under the pointer.
+    xcb_window_t window_under_pointer() {
+        xcb_window_t w = look_->root();
+        for (;;) {
+            auto r = own(xcb_query_pointer_reply(look_->c(), xcb_query_pointer(look_->c(), w), nullptr));
+            if (!r || r->child == XCB_NONE) return w;
+            w = r->child;
+        }
+    }
+
     // Clicks a row: the first ("&show info...") or the last ("E&xit"); the menu's frame is 3 pixels.
     void click_menu_row(const Menu& m, bool last) {
         int x = m.g.x + m.g.width / 2, y = last ? m.g.y + m.g.height - 3 - 4 : m.g.y + 3 + 4;

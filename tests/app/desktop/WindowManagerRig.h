@@ -152,7 +152,9 @@ protected:
         return at == list.end() ? -1 : int(at - list.begin());
     }
 
-    // An ordinary window of another client, managed by the window manager.
+    // An ordinary window of another client, managed by the window manager, and with its button in
+    // the panel's task list where the rig has a panel: the panels here say where that button is
+    // (_NET_WM_ICON_GEOMETRY) once they have made room for it, moving the notification area.
     xcb_window_t open_other_window() {
         xcb_connection_t* c = look_->c();
         xcb_window_t w = xcb_generate_id(c);
@@ -165,6 +167,8 @@ protected:
         xcb_map_window(c, w);
         xcb_flush(c);
         poll_until([&] { return wm_state(w) == NormalState && look_->viewable(w); }, 5000);
+        if (!GetParam().panel.empty())
+            poll_until([&] { return !look_->cardinals(w, "_NET_WM_ICON_GEOMETRY").empty(); }, 10000);
         return w;
     }
     // Raises it the way a task list does: asks the window manager to activate it.
