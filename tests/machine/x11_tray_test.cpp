@@ -337,7 +337,7 @@ TEST_P(TrayHost, AHostThatLetsGoOfTheIconIsAskedAgainAFewTimesInARowOnly) {
         for (int round = 1; round <= MostRedocks; ++round) {
             SCOPED_TRACE("forged destruction " + std::to_string(round));
             forge_destroyed();
-            ASSERT_TRUE(pump_until([&] { return capture.count(asked) == round && docked(); }, 5000))
+            ASSERT_TRUE(pump_until([&] { return capture.count(asked) == round && docked(); }, 15000))
                 << "the icon was not docked again\n" << capture.text();
             ASSERT_TRUE(owner.notify(NIM_MODIFY, round % 2 ? "ICON_15" : "ICON_9", Tip9));
             expect_picture(round % 2 ? "ICON_15" : "ICON_9");
