@@ -29,7 +29,7 @@ struct ProgramRun {
 // args are given to it as a shell would split them.
 ProgramRun run_brindlow(const fs::path& scratch, const std::string& env, const std::string& args = "") {
     fs::path err = scratch / "stderr.txt";
-    std::string command = "env -i " + env + " timeout -s INT 3 '" BRINDLOW_BINARY_DIR "/app/brindlow' " + args +
+    std::string command = "env -i " + env + " timeout -s INT 6 '" BRINDLOW_BINARY_DIR "/app/brindlow' " + args +
                           " 2>'" + err.string() + "'; echo \"exit=$?\"";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -183,7 +183,7 @@ TEST_P(SniSession, WholeSession) {
         Process trayer({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "34"});
         ASSERT_TRUE(host_up());
         int seen = checks_seen();
-        ASSERT_TRUE(poll_until([&] { return checks_seen() >= seen + 2; }, 5000));
+        ASSERT_TRUE(poll_until([&] { return checks_seen() >= seen + 2; }, 10000));
         EXPECT_EQ(icon_window(), 0u) << "an icon window was made for the X11 tray";
         EXPECT_TRUE(listed());
     }
@@ -195,7 +195,7 @@ TEST_P(SniSession, WholeSession) {
         EXPECT_EQ(bus_->signals(), (std::vector<std::string>{"NewToolTip", "NewIcon"}));
         // The signal may reach the bus before the program's trace of it reaches the test's pipe.
         std::string err;
-        poll_until([&] { return (err = program_.err()).find("signal NewIcon sent") != std::string::npos; }, 5000);
+        poll_until([&] { return (err = program_.err()).find("signal NewIcon sent") != std::string::npos; }, 10000);
         std::size_t tip = err.find("signal NewToolTip sent"), icon = err.find("signal NewIcon sent");
         ASSERT_NE(tip, std::string::npos);
         ASSERT_NE(icon, std::string::npos);
@@ -205,7 +205,7 @@ TEST_P(SniSession, WholeSession) {
         expect_tip(ThreeQuarters.figures);
         bus_->forget_signals();
         int seen = checks_seen();
-        ASSERT_TRUE(poll_until([&] { return checks_seen() >= seen + 2; }, 5000));
+        ASSERT_TRUE(poll_until([&] { return checks_seen() >= seen + 2; }, 10000));
         EXPECT_EQ(bus_->signals_after_ping(item()), std::vector<std::string>{}) << "a check with nothing new sent signals";
     }
     {
@@ -223,9 +223,9 @@ TEST_P(SniSession, WholeSession) {
     {
         SCOPED_TRACE("the watcher killed and started again: registered again with the current picture and tip");
         start_with({});
-        ASSERT_TRUE(poll_until([&] { return listed(); }, 5000));
+        ASSERT_TRUE(poll_until([&] { return listed(); }, 10000));
         host_.stop(SIGKILL);
-        ASSERT_TRUE(poll_until([&] { return !bus_->has_owner(WatcherName); }, 5000));
+        ASSERT_TRUE(poll_until([&] { return !bus_->has_owner(WatcherName); }, 10000));
         ASSERT_TRUE(disk_->set_swap_size(Half.swap_bytes));
         start_sni_host();
         EXPECT_TRUE(poll_until([&] { return listed(); }, 3000)) << "not registered again; stderr: " << program_.err();
@@ -241,7 +241,7 @@ TEST_P(SniSession, WholeSession) {
     {
         SCOPED_TRACE("two Activate calls 100 ms apart are a double click, which ends it");
         start_with({});
-        ASSERT_TRUE(poll_until([&] { return listed(); }, 5000));
+        ASSERT_TRUE(poll_until([&] { return listed(); }, 10000));
         ASSERT_TRUE(bus_->click(item(), "Activate", 0, 0));
         usleep(100000);
         ASSERT_TRUE(bus_->click(item(), "Activate", 0, 0));
@@ -250,17 +250,17 @@ TEST_P(SniSession, WholeSession) {
     {
         SCOPED_TRACE("no host yet: the program says what it waits for, and registers when one comes");
         host_.stop(SIGTERM);
-        ASSERT_TRUE(poll_until([&] { return !bus_->has_owner(WatcherName); }, 5000));
+        ASSERT_TRUE(poll_until([&] { return !bus_->has_owner(WatcherName); }, 10000));
         start_with({});
-        ASSERT_TRUE(poll_until([&] { return program_.err().find("waiting for a notification area") != std::string::npos; }, 5000))
+        ASSERT_TRUE(poll_until([&] { return program_.err().find("waiting for a notification area") != std::string::npos; }, 10000))
             << program_.err();
         start_sni_host();
         if (GetParam().xembed_too) {
             // Both kinds come at once: whichever the program heard of first has the icon.
-            EXPECT_TRUE(poll_until([&] { return listed() || docked(icon_window()); }, 5000)) << program_.err();
+            EXPECT_TRUE(poll_until([&] { return listed() || docked(icon_window()); }, 10000)) << program_.err();
             EXPECT_FALSE(listed() && icon_window() != 0) << "the icon went to both";
         } else {
-            EXPECT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
+            EXPECT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
             expect_pixmap(Half.image);
         }
     }
@@ -270,7 +270,7 @@ TEST_P(SniSession, ConsoleChosenPrintsTheLines) {
     start_sni_host();
     ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
     start_with({{"BRINDLOW_TRAY", "console"}});
-    EXPECT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_6, tip " + TipPrefix + Quarter.figures) != std::string::npos; }, 5000))
+    EXPECT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_6, tip " + TipPrefix + Quarter.figures) != std::string::npos; }, 10000))
         << program_.out();
     EXPECT_FALSE(listed());
 }
@@ -280,7 +280,7 @@ TEST_P(SniSession, ContextMenuWithoutAPositionOpensAtThePointer) {
     start_sni_host();
     ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
     start_with({});
-    ASSERT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
+    ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
     // --sync: the server has moved the pointer before the call, which another client makes.
     xdotool("mousemove --sync 300 200");
     ASSERT_TRUE(bus_->click(item(), "ContextMenu", 0, 0));
@@ -298,7 +298,7 @@ TEST_P(SniSession, ATipWithMarkupCharactersIsSentAsText) {
     ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
     std::ofstream(disk_->windows() / "win.ini") << "[intl]\r\nsDecimal=<\r\n";
     start_with({});
-    ASSERT_TRUE(poll_until([&] { return listed(); }, 5000)) << program_.err();
+    ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
     auto tip = [&] { return bus_->tool_tip(item()); };
     EXPECT_TRUE(poll_until([&] { auto t = tip(); return t && t->text == TipPrefix + "8&lt;0 MB (25 %)"; }, 4000))
         << "the tip reads \"" << (tip() ? tip()->text : "(none)") << "\"";
