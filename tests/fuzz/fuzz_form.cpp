@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every input on a freshly booted system: what one input's tray icons left in the bridge's
     // table and the shell, or the records the machine keeps for tests, must not reach the next.
     win16::reset_system();
-    machine_->display().clear_tray_records();
+    machine_->tray().clear_tray_records();
     machine_->display().clear_events();
     int windows = win16::window_count(), objects = win16::gdi_object_count(), icons = win16::icon_count();
     {

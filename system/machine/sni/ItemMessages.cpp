@@ -9,7 +9,6 @@ namespace sni {
 namespace {
 
 constexpr const char* PixmapSignature = "(iiay)";
-constexpr const char* ToolTipSignature = "(sa(iiay)ss)";
 
 constexpr const char* Introspection =
     "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
