@@ -137,6 +137,34 @@ TEST_P(Strace, UserFontFolderWithoutACacheIsReadAndNothingIsWritten) {
     }
 }
 
+// The X server's bitmap fonts and Type 1 fonts fill folders that a new machine may have no cache
+// for yet (X11's misc folder holds hundreds of files); read face by face at every start, they
+// once took seconds. None of them can be the outline face a form is drawn with.
+TEST_P(Strace, BitmapAndType1FontsOfAFolderWithoutACacheAreNotOpened) {
+    const char* const outline = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+    ASSERT_TRUE(fs::exists(outline)) << outline << " is not installed (fonts-liberation2)";
+    ASSERT_TRUE(disk_->set_swap_size(1u << 20));
+    fs::path home = scratch_ / "home", folder = home / ".fonts";
+    fs::create_directories(folder);
+    fs::copy_file(outline, folder / "UserSerif.ttf");
+    // What the folder holds besides only has to look like such fonts by name: it is never opened.
+    const std::vector<std::string> others = {"6x13.pcf.gz", "Fixed.PCF", "courier.bdf", "C059-Roman.pfb",
+                                             "NimbusSans.t1", "fonts.dir", "README"};
+    for (const std::string& name : others) std::ofstream(folder / name) << "not a font\n";
+    start_on_console({{"HOME", home.string()},
+                      {"XDG_CACHE_HOME", (home / ".cache").string()},
+                      {"XDG_DATA_HOME", (home / ".local/share").string()},
+                      {"XDG_CONFIG_HOME", (home / ".config").string()}});
+    ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
+        << program_.err();
+    end_traced_program();
+    std::string calls = log();
+    EXPECT_NE(calls.find((folder / "UserSerif.ttf").string() + "\""), std::string::npos)
+        << "the folder's outline font was not read:\n" << calls.substr(0, 3000);
+    for (const std::string& name : others)
+        EXPECT_EQ(calls.find((folder / name).string() + "\""), std::string::npos) << name << " was opened";
+}
+
 INSTANTIATE_TEST_SUITE_P(desktop, Strace,
                          ::testing::Values(HostSpec{"trayer", "trayer",
                                                     {"--edge", "bottom", "--align", "left", "--widthtype", "request"}}),

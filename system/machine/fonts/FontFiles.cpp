@@ -24,13 +24,25 @@ constexpr const char* StandIns[] = {"Liberation Sans", "DejaVu Sans"};
 
 const FcChar8* fc_string(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
+// The families a form's face is drawn with are TrueType or OpenType outlines. A folder without a
+// cache is read here at every start, and the X server's bitmap folders and the Type 1 ones hold
+// hundreds of files (X11's misc folder alone took 3 s of CPU to query face by face), none of
+// which could be the face looked for.
+bool outline_file(const std::string& name) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
+}
+
 // fontconfig's own start (the default configuration that FcFontMatch(nullptr, …) builds) scans
 // every font folder that has no valid cache and writes the cache it made: into
 // ~/.cache/fontconfig, created for it, or for root into /var/cache/fontconfig. A program that
 // writes nothing cannot let it. So the configuration is only parsed, and the font list is put
 // together here: from each folder's cache where one is valid, as fontconfig reads it, and from a
-// scan in memory of the folders that have none, as fontconfig would have scanned them, only not
-// written. Only the faces of the families looked for are kept.
+// scan in memory of the outline files of the folders that have none, as fontconfig would have
+// scanned them, only not written. Only the faces of the families looked for are kept.
 class Candidates {
 public:
     Candidates(FcConfig* config, std::vector<std::string> families)
@@ -72,7 +84,7 @@ private:
             if (stat(path.c_str(), &st) != 0) continue;
             if (S_ISDIR(st.st_mode))
                 subdirs.push_back(path);
-            else if (S_ISREG(st.st_mode))
+            else if (S_ISREG(st.st_mode) && outline_file(name))
                 files.push_back(path);
         }
         closedir(d);
