@@ -8,7 +8,7 @@
 
 #include "controls/ControlsRegister.h"
 #include "system/classlib/ClassRegistry.h"
-#include "tray/TrayRegister.h"
+#include "tray/TrayIcon.h"
 
 namespace {
 
