@@ -13,7 +13,7 @@
 #include "system/runtime/Numbers.h"
 #include "system/win16/User.h"
 #include "tray/Call32.h"
-#include "tray/TrayRegister.h"
+#include "tray/TrayIcon.h"
 
 namespace {
 

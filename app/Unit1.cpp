@@ -30,6 +30,10 @@ void TForm1::Timer1Timer(TObject*) {
         ShowWindow(Application->Handle(), SW_HIDE);
     }
     MeasureSwap();
+    // The tip goes first on purpose: writing it sends the shell the new tip with the picture the
+    // icon still holds, the one chosen a tick ago, and the picture set next is sent only with the
+    // next tip. So from the second tick on the picture lags one check behind the tip, as the
+    // program has always shown it; swapping the two lines would change what users see.
     TrayIcon1->SetTip(TipText());
     ShortString name = TrayImageName();
     TrayIcon1->Icon()->SetHandle(LoadIcon(own_instance, name.str().c_str()));

@@ -1,6 +1,7 @@
-// TAnimImage's writers, frame geometry, painting and the timer that steps through the strip.
+// TAnimImage's writers, frame geometry, painting and the timer that steps through the strip; at the end, what it publishes to the form reader.
 #include "controls/AnimImag.h"
 
+#include "system/classlib/Publishing.h"
 #include "system/win16/User.h"
 
 TAnimImage::TAnimImage(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -159,4 +160,32 @@ void TAnimImage::AdvanceFrame(TObject*) {
     // paint over a parent where the control is hidden, nor fail every Interval for want of a parent.
     const bool showing = Visible() || (ComponentState() & csDesigning) != 0;
     if (showing && Parent() && Parent()->HandleAllocated()) Paint();
+}
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+void register_animimage() {
+    using classlib::cursor_names;
+    classlib::register_enum<DirectionSet>("DirectionSet", {{"DForward", DForward}, {"DBackward", DBackward}});
+    RegisterClass<TAnimImage, TGraphicControl>("TAnimImage")
+        .Property("Align", &TControl::SetAlign)
+        .Property("AutoSize", &TAnimImage::SetAutoSize)
+        .Property("ImageCount", &TAnimImage::SetImageCount)
+        .Property("Center", &TAnimImage::SetCenter)
+        .Property("Continuous", &TAnimImage::SetContinuous)
+        .Property("Interval", &TAnimImage::SetInterval)
+        .Properties(classlib::drag_settings)
+        .Property("Direction", &TAnimImage::SetDirection)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Property("ParentShowHint", &TControl::SetParentShowHint)
+        .Object("Picture", &TAnimImage::Picture)
+        .Property("PopupMenu", &TControl::SetPopupMenu)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Property("Stretch", &TAnimImage::SetStretch)
+        .Property("Visible", &TControl::SetVisible)
+        .Properties(classlib::click_events)
+        .Properties(classlib::drag_events)
+        .Property("OnMouseDown", &TControl::SetOnMouseDown)
+        .Property("OnMouseUp", &TControl::SetOnMouseUp)
+        .Property("OnMouseMove", &TControl::SetOnMouseMove);
 }

@@ -72,3 +72,7 @@ private:
     TTimer* FFrameTimer = nullptr;
     DirectionSet FDirection = DForward;
 };
+
+// Registers TAnimImage with its published properties in declaration order, and the names of
+// DirectionSet; register_controls calls it.
+void register_animimage();

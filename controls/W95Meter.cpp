@@ -1,6 +1,7 @@
-// TW95Meter's writers and drawing: frame, background and the lit segments, straight onto the parent's surface.
+// TW95Meter's writers and drawing: frame, background and the lit segments, straight onto the parent's surface; at the end, what it publishes to the form reader.
 #include "controls/W95Meter.h"
 
+#include "system/classlib/Publishing.h"
 #include "system/runtime/Numbers.h"
 
 namespace {
@@ -126,4 +127,25 @@ void TW95Meter::DrawSegments() {
             if (y1 >= 4) canvas->Rectangle(4, y1, w - 4, y2);
         }
     }
+}
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+void register_w95meter() {
+    using classlib::color_names;
+    using classlib::cursor_names;
+    classlib::register_enum<StyleType>("StyleType",
+                                       {{"st95None", st95None}, {"st95Lowered", st95Lowered}, {"st95Raised", st95Raised}});
+    RegisterClass<TW95Meter, TGraphicControl>("TW95Meter")
+        .Properties(classlib::click_events)
+        .Properties(classlib::mouse_events)
+        .Property("Cursor", &TControl::SetCursor, cursor_names())
+        .Property("EdgeStyle", &TW95Meter::SetEdgeStyle)
+        .Property("SegmentGap", &TW95Meter::SetSegmentGap)
+        .Property("SegmentWidth", &TW95Meter::SetSegmentWidth)
+        .Property("SegmentColor", &TW95Meter::SetSegmentColor, color_names())
+        .Property("BackGroundColor", &TW95Meter::SetBackGroundColor, color_names())
+        .Property("Percent", &TW95Meter::SetPercent)
+        .Property<Integer>("Width", &TControl::SetWidth)
+        .Property<Integer>("Height", &TControl::SetHeight);
 }

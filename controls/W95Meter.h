@@ -44,3 +44,7 @@ private:
     Integer FSegmentGap;
     StyleType FEdgeStyle;
 };
+
+// Registers TW95Meter with its published properties in declaration order, and the names of
+// StyleType; register_controls calls it.
+void register_w95meter();

@@ -1,9 +1,10 @@
-// The tray icon component: its notification record, the writers that send it, and the shell's callbacks.
+// The tray icon component: its notification record, the writers that send it, and the shell's callbacks; at the end, what it publishes to the form reader.
 #include "tray/TrayIcon.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "system/classlib/ClassRegistry.h"
 #include "system/classlib/UtilWindow.h"
 #include "system/runtime/ExitProc.h"
 #include "system/win16/LittleEndian.h"
@@ -166,4 +167,19 @@ void TTrayIcon::TrayWindowProc(TMessage& message) {
             if (FOnDblClick) FOnDblClick(this, mouse.button, 0, X, Y);
             break;
     }
+}
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+void register_tray() {
+    // A stored picture goes straight into the owned icon object, as a form loads it; the shell
+    // hears of it with the first add.
+    RegisterClass<TTrayIcon, TComponent>("TTrayIcon")
+        .Property("Enabled", &TTrayIcon::SetEnabled)
+        .Object("Icon", &TTrayIcon::Icon)
+        .Property("OnClick", &TTrayIcon::SetOnClick)
+        .Property("OnDblClick", &TTrayIcon::SetOnDblClick)
+        .Property("OnMouseDown", &TTrayIcon::SetOnMouseDown)
+        .Property("OnMouseUp", &TTrayIcon::SetOnMouseUp)
+        .Property("Tip", &TTrayIcon::SetTip);
 }

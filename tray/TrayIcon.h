@@ -83,3 +83,6 @@ private:
     // The record's 16:16 address for the bridge, alive as long as the component.
     win16::FarAlias NotifyAddress{static_cast<void*>(nullptr), 0};
 };
+
+// Registers TTrayIcon with its published properties in declaration order. Idempotent.
+void register_tray();

@@ -1,10 +1,11 @@
-// TBitmap: size changes, copies, .bmp reading and writing, drawing it and the canvas on it.
+// TBitmap: size changes, copies, .bmp reading and writing, drawing it and the canvas on it; at the end, what it publishes to the form reader.
 #include "system/classlib/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "system/classlib/Publishing.h"
 #include "system/classlib/Streams.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/UserIcons.h"
@@ -252,3 +253,31 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
     StretchBlt(dest, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, src, 0, 0,
                width_, height_, DWORD(canvas->CopyMode()));
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+namespace {
+
+// A stored bitmap is its .bmp file preceded by the file's length as a 32-bit little-endian number.
+void load_bitmap_data(TBitmap& bitmap, std::span<const Byte> data) {
+    if (data.size() < 4) throw EInvalidGraphic("Bitmap data without its length");
+    const std::uint32_t length = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 |
+                                 std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24;
+    if (length != data.size() - 4)
+        throw EInvalidGraphic("Bitmap data of " + std::to_string(data.size() - 4) + " bytes where its length says " +
+                              std::to_string(length));
+    TMemoryStream stream;
+    stream.WriteBuffer(data.data() + 4, LongInt(length));
+    stream.SetPosition(0);
+    bitmap.LoadFromStream(&stream);
+}
+
+}  // namespace
+
+void register_bitmap_unit() {
+    RegisterClass<TBitmap, TGraphic>("TBitmap").Binary("Data", &load_bitmap_data);
+}
+
+}  // namespace classlib

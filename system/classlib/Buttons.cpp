@@ -1,9 +1,10 @@
-// TBitBtn: placing the glyph and the caption on the face, and the standard kinds.
+// TBitBtn: placing the glyph and the caption on the face, and the standard kinds; at the end, what it publishes to the form reader.
 #include "system/classlib/Buttons.h"
 
 #include <algorithm>
 
 #include "system/classlib/Forms.h"
+#include "system/classlib/Publishing.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
@@ -128,3 +129,26 @@ void TBitBtn::DrawFace(TCanvas* canvas, const TRect& rect, bool pressed) {
     else
         classlib::draw_disabled_text(canvas, Caption(), place, DT_SINGLELINE);
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_buttons_unit() {
+    register_enum<TBitBtnKind>("TBitBtnKind", {{"bkCustom", bkCustom}, {"bkOK", bkOK}, {"bkCancel", bkCancel},
+                                               {"bkHelp", bkHelp}, {"bkYes", bkYes}, {"bkNo", bkNo},
+                                               {"bkClose", bkClose}, {"bkAbort", bkAbort}, {"bkRetry", bkRetry},
+                                               {"bkIgnore", bkIgnore}, {"bkAll", bkAll}});
+    register_enum<TButtonLayout>("TButtonLayout", {{"blGlyphLeft", blGlyphLeft}, {"blGlyphRight", blGlyphRight},
+                                                   {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}});
+    // The rest of the bit button's face is the push button's, found through the parent.
+    RegisterClass<TBitBtn, TButton>("TBitBtn")
+        .Object("Glyph", &TBitBtn::Glyph)
+        .Property("Kind", &TBitBtn::SetKind)
+        .Property("Layout", &TBitBtn::SetLayout)
+        .Property("Margin", &TBitBtn::SetMargin)
+        .Property("NumGlyphs", &TBitBtn::SetNumGlyphs)
+        .Property("Spacing", &TBitBtn::SetSpacing);
+}
+
+}  // namespace classlib

@@ -250,6 +250,13 @@ public:
     template <auto F>
     ClassBuilder& Field(std::string_view name);
 
+    // A run of properties that several classes publish alike, in its order: group(*this) adds it.
+    template <class Group>
+    ClassBuilder& Properties(const Group& group) {
+        group(*this);
+        return *this;
+    }
+
     // How a component of this class joins the component it is read inside.
     ClassBuilder& Placement(bool (*place)(T& child, TComponent* enclosing));
 

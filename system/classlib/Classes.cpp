@@ -1,4 +1,4 @@
-// TObject's zero-filled allocation, TPersistent's assignment and TComponent's ownership.
+// TObject's zero-filled allocation, TPersistent's assignment and TComponent's ownership; at the end, what it publishes to the form reader.
 #include "system/classlib/Classes.h"
 
 #include <algorithm>
@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "system/classlib/Publishing.h"
 
 void* TObject::operator new(std::size_t size) {
     void* p = std::calloc(1, size);
@@ -83,3 +85,15 @@ void TComponent::Notification(TComponent* component, bool removing) {
     (void)component;
     (void)removing;
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_classes_unit() {
+    register_event_name<TNotifyEvent>("TNotifyEvent");
+    RegisterClass<TPersistent>("TPersistent");
+    RegisterClass<TComponent, TPersistent>("TComponent").Property("Tag", &TComponent::SetTag);
+}
+
+}  // namespace classlib

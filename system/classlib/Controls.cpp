@@ -1,8 +1,9 @@
-// TControl: bounds, the inherited appearance, invalidation and repainting, and the mouse events.
+// TControl: bounds, the inherited appearance, invalidation and repainting, and the mouse events; at the end, what it publishes to the form reader.
 #include "system/classlib/Controls.h"
 
 #include <algorithm>
 
+#include "system/classlib/Publishing.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/Reset.h"
 #include "system/win16/User.h"
@@ -351,3 +352,40 @@ void TControl::SetMouseCapture(bool value) {
         ReleaseCapture();
     }
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+namespace {
+
+// A control read inside a windowed control lies on it; inside anything else it has nowhere to be.
+bool place_control(TControl& control, TComponent* enclosing) {
+    auto* parent = dynamic_cast<TWinControl*>(enclosing);
+    if (!parent) return false;
+    control.SetParent(parent);
+    return true;
+}
+
+}  // namespace
+
+void register_controls_unit() {
+    register_event_name<TMouseEvent>("TMouseEvent");
+    register_event_name<TMouseMoveEvent>("TMouseMoveEvent");
+    register_event_name<TKeyEvent>("TKeyEvent");
+    register_event_name<TKeyPressEvent>("TKeyPressEvent");
+    register_enum<TAlign>("TAlign", {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom},
+                                     {"alLeft", alLeft}, {"alRight", alRight}, {"alClient", alClient}});
+    register_enum<TDragMode>("TDragMode", {{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}});
+    // What every control publishes; each class adds the inherited properties it shows.
+    RegisterClass<TControl, TComponent>("TControl")
+        .Property<Integer>("Left", &TControl::SetLeft)
+        .Property<Integer>("Top", &TControl::SetTop)
+        .Property<Integer>("Width", &TControl::SetWidth)
+        .Property<Integer>("Height", &TControl::SetHeight)
+        .Property("Cursor", &TControl::SetCursor, cursor_names())
+        .Property("Hint", &TControl::SetHint)
+        .Placement(&place_control);
+}
+
+}  // namespace classlib

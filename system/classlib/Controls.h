@@ -454,8 +454,4 @@ TShiftState key_shift_state();
 // Moves the logical origin of dc to (x, y) of the device space it draws on.
 void set_dc_origin(HDC dc, int x, int y);
 
-// Publishes the labels, buttons, bit buttons, panels, edits, spin edits and pop-up menus to the
-// form reader; register_standard_classes calls it.
-void register_control_classes();
-
 }  // namespace classlib

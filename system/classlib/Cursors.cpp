@@ -1,8 +1,9 @@
-// The library's cursor numbers as USER's cursors: the system's shapes, and the drag shapes the library draws itself.
+// The library's cursor numbers as USER's cursors: the system's shapes, the drag shapes the library draws itself, and their names as forms store them.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
+#include "system/classlib/ClassRegistry.h"
 #include "system/classlib/Controls.h"
 #include "system/win16/UserIcons.h"
 #include "system/win16/Reset.h"
@@ -97,6 +98,18 @@ HCURSOR cursor_handle(TCursor cursor) {
         case crMultiDrag: return made(g_cursors.multi_drag, drag_shape(true), 0, 0);
         default: return system_cursor(IDC_ARROW);
     }
+}
+
+// The cursor constants by name, as forms store them.
+const NameTable& cursor_names() {
+    static const NameTable& table = register_names(
+        "TCursor", NameTable::Kind::constants,
+        {{"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crArrow}, {"crCross", crCross},
+         {"crIBeam", crIBeam}, {"crSize", crSize}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS},
+         {"crSizeNWSE", crSizeNWSE}, {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow},
+         {"crHourGlass", crHourGlass}, {"crDrag", crDrag}, {"crNoDrop", crNoDrop}, {"crHSplit", crHSplit},
+         {"crVSplit", crVSplit}, {"crMultiDrag", crMultiDrag}});
+    return table;
 }
 
 }  // namespace classlib

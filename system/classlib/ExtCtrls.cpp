@@ -1,8 +1,9 @@
-// TPanel: its frame of bevels and border, its caption, and the room it leaves its children.
+// TPanel: its frame of bevels and border, its caption, and the room it leaves its children; at the end, what it publishes to the form reader.
 #include "system/classlib/ExtCtrls.h"
 
 #include <algorithm>
 
+#include "system/classlib/Publishing.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
@@ -84,3 +85,34 @@ void TPanel::SetBorderWidth(Integer value) {
     border_width_ = value;
     frame_changed();
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_extctrls_unit() {
+    register_enum<TPanelBevel>("TPanelBevel", {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}});
+    RegisterClass<TPanel, TCustomControl>("TPanel")
+        .Property("Align", &TControl::SetAlign)
+        .Property("Alignment", &TPanel::SetAlignment)
+        .Property("BevelInner", &TPanel::SetBevelInner)
+        .Property("BevelOuter", &TPanel::SetBevelOuter)
+        .Property("BevelWidth", &TPanel::SetBevelWidth)
+        .Property("BorderWidth", &TPanel::SetBorderWidth)
+        .Properties(drag_settings)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Property("Caption", &TControl::SetCaption)
+        .Property("Color", &TControl::SetColor, color_names())
+        .Object("Font", &TControl::Font)
+        .Properties(parent_settings)
+        .Properties(hint_and_menu)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Properties(tab_settings)
+        .Property("Visible", &TControl::SetVisible)
+        .Properties(click_events)
+        .Properties(drag_events)
+        .Properties(focus_events)
+        .Properties(mouse_events);
+}
+
+}  // namespace classlib

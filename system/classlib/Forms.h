@@ -37,9 +37,6 @@ using FormReader = bool (*)(TComponent* root, std::string_view class_name);
 FormReader set_form_reader(FormReader reader);
 FormReader form_reader();
 
-// Publishes TCustomForm and TForm to the form reader; register_standard_classes calls it.
-void register_form_classes();
-
 // Passed instead of nothing to make a form that reads no description (the platform's CreateNew).
 struct CreateNewTag {};
 inline constexpr CreateNewTag create_new{};

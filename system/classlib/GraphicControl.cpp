@@ -1,5 +1,6 @@
-// The windowless TGraphicControl, the self-painting TCustomControl and the canvas bound to a control.
+// The windowless TGraphicControl, the self-painting TCustomControl and the canvas bound to a control; at the end, what it publishes to the form reader.
 #include "system/classlib/Controls.h"
+#include "system/classlib/Publishing.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 
@@ -87,3 +88,14 @@ TCustomControl::~TCustomControl() {
 }
 
 void TCustomControl::PaintWindow(HDC dc) { paint_on(canvas_, dc, [this] { Paint(); }); }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_graphiccontrol_unit() {
+    RegisterClass<TGraphicControl, TControl>("TGraphicControl");
+    RegisterClass<TCustomControl, TWinControl>("TCustomControl");
+}
+
+}  // namespace classlib

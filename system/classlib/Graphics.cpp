@@ -1,9 +1,10 @@
-// Pens, brushes and fonts: their values and the GDI objects made from them.
+// Pens, brushes and fonts: their values and the GDI objects made from them; at the end, what it publishes to the form reader.
 #include "system/classlib/Graphics.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "system/classlib/Publishing.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 
@@ -209,3 +210,43 @@ HFONT TFont::Handle() {
     }
     return HFONT(handle_bits());
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_graphics_unit() {
+    register_enum<TPenStyle>("TPenStyle", {{"psSolid", psSolid}, {"psDash", psDash}, {"psDot", psDot},
+                                           {"psDashDot", psDashDot}, {"psDashDotDot", psDashDotDot},
+                                           {"psClear", psClear}, {"psInsideFrame", psInsideFrame}});
+    register_enum<TPenMode>("TPenMode",
+                            {{"pmBlack", pmBlack}, {"pmWhite", pmWhite}, {"pmNop", pmNop}, {"pmNot", pmNot},
+                             {"pmCopy", pmCopy}, {"pmNotCopy", pmNotCopy}, {"pmMergePenNot", pmMergePenNot},
+                             {"pmMaskPenNot", pmMaskPenNot}, {"pmMergeNotPen", pmMergeNotPen},
+                             {"pmMaskNotPen", pmMaskNotPen}, {"pmMerge", pmMerge}, {"pmNotMerge", pmNotMerge},
+                             {"pmMask", pmMask}, {"pmNotMask", pmNotMask}, {"pmXor", pmXor},
+                             {"pmNotXor", pmNotXor}});
+    register_enum<TBrushStyle>("TBrushStyle", {{"bsSolid", bsSolid}, {"bsClear", bsClear}});
+    register_enum<TFontPitch>("TFontPitch", {{"fpDefault", fpDefault}, {"fpVariable", fpVariable}, {"fpFixed", fpFixed}});
+    const NameTable& font_styles =
+        register_names("TFontStyles", NameTable::Kind::set,
+                       {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}});
+    RegisterClass<TGraphicsObject, TPersistent>("TGraphicsObject");
+    RegisterClass<TFont, TGraphicsObject>("TFont")
+        .Property("Color", &TFont::SetColor, color_names())
+        .Property("Height", &TFont::SetHeight)
+        .Property("Name", &TFont::SetName)
+        .Property("Pitch", &TFont::SetPitch)
+        .Property("Size", &TFont::SetSize)
+        .Property("Style", &TFont::SetStyle, font_styles);
+    RegisterClass<TPen, TGraphicsObject>("TPen")
+        .Property("Color", &TPen::SetColor, color_names())
+        .Property("Mode", &TPen::SetMode)
+        .Property("Style", &TPen::SetStyle)
+        .Property("Width", &TPen::SetWidth);
+    RegisterClass<TBrush, TGraphicsObject>("TBrush")
+        .Property("Color", &TBrush::SetColor, color_names())
+        .Property("Style", &TBrush::SetStyle);
+}
+
+}  // namespace classlib

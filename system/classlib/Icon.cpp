@@ -1,7 +1,8 @@
-// TIcon: the picture as a USER icon, its .ico data, copies and drawing.
+// TIcon: the picture as a USER icon, its .ico data, copies and drawing; at the end, what it publishes to the form reader.
 #include "system/classlib/Icon.h"
 
 #include "system/classlib/Canvas.h"
+#include "system/classlib/Publishing.h"
 #include "system/classlib/Streams.h"
 #include "system/win16/UserIcons.h"
 
@@ -93,3 +94,25 @@ void TIcon::SaveToStream(TStream* stream) {
 void TIcon::Draw(TCanvas* canvas, const TRect& rect) {
     if (HICON h = Handle(); h != HICON{}) DrawIcon(canvas->Handle(), rect.left, rect.top, h);
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+namespace {
+
+// A stored icon is its .ico file as it stands.
+void load_icon_data(TIcon& icon, std::span<const Byte> data) {
+    TMemoryStream stream;
+    stream.WriteBuffer(data.data(), LongInt(data.size()));
+    stream.SetPosition(0);
+    icon.LoadFromStream(&stream);
+}
+
+}  // namespace
+
+void register_icon_unit() {
+    RegisterClass<TIcon, TGraphic>("TIcon").Binary("Data", &load_icon_data);
+}
+
+}  // namespace classlib

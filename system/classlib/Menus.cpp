@@ -1,10 +1,11 @@
-// Menu items, and the pop-up menu's window: layout, Windows 95 drawing, mouse, keys and its loop.
+// Menu items, and the pop-up menu's window: layout, Windows 95 drawing, mouse, keys and its loop; at the end, what it publishes to the form reader.
 #include "system/classlib/Menus.h"
 
 #include <algorithm>
 
 #include "system/classlib/Forms.h"
 #include "system/classlib/Graphics.h"
+#include "system/classlib/Publishing.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/classlib/UtilWindow.h"
 #include "system/win16/Gdi.h"
@@ -47,7 +48,7 @@ void layout(MenuTrack& t, int& width, int& height) {
     t.font.SetColor(clMenuText);
     t.bold.Assign(&t.font);
     t.bold.SetStyle(fsBold);
-    int item_height = line_height(&t.font) + (4 * ppi + 48) / 96;
+    int item_height = screen_text_height(&t.font) + (4 * ppi + 48) / 96;
     int line_height_px = std::max(3, item_height / 2);
     constexpr int frame = 3;
     t.check_width = item_height;
@@ -394,3 +395,44 @@ void TPopupMenu::Popup(int X, int Y) {
     // Nothing of this object is touched from here on: the handler may free it.
     if (finished && track.chosen) track.chosen->Click();
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+namespace {
+
+// An item read inside a menu joins its items, one read inside an item joins that item's; the
+// reader creates them in stored order, so Add keeps that order.
+bool place_menu_item(TMenuItem& item, TComponent* enclosing) {
+    if (auto* menu = dynamic_cast<TPopupMenu*>(enclosing)) {
+        menu->Items()->Add(&item);
+        return true;
+    }
+    if (auto* parent = dynamic_cast<TMenuItem*>(enclosing)) {
+        parent->Add(&item);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void register_menus_unit() {
+    register_enum<TPopupAlignment>("TPopupAlignment", {{"paLeft", paLeft}, {"paRight", paRight}, {"paCenter", paCenter}});
+    // The items are no property: each is stored as an object inside the menu and placed there.
+    RegisterClass<TPopupMenu, TComponent>("TPopupMenu")
+        .Property("Alignment", &TPopupMenu::SetAlignment)
+        .Property("AutoPopup", &TPopupMenu::SetAutoPopup)
+        .Property("OnPopup", &TPopupMenu::SetOnPopup);
+    RegisterClass<TMenuItem, TComponent>("TMenuItem")
+        .Property("Caption", &TMenuItem::SetCaption)
+        .Property("Checked", &TMenuItem::SetChecked)
+        .Property("Default", &TMenuItem::SetDefault)
+        .Property("Enabled", &TMenuItem::SetEnabled)
+        .Property("Visible", &TMenuItem::SetVisible)
+        .Property("OnClick", &TMenuItem::SetOnClick)
+        .Placement(&place_menu_item);
+}
+
+}  // namespace classlib

@@ -1,10 +1,11 @@
-// TSpinButton's two halves with their repeat, and TSpinEdit's key filter, stepping and bounds.
+// TSpinButton's two halves with their repeat, and TSpinEdit's key filter, stepping and bounds; at the end, what it publishes to the form reader.
 #include "system/classlib/Spin.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "system/classlib/Publishing.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/runtime/Numbers.h"
 #include "system/win16/Gdi.h"
@@ -244,3 +245,47 @@ void TSpinEdit::WndProc(TMessage& message) {
     }
     TCustomEdit::WndProc(message);
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_spin_unit() {
+    RegisterClass<TSpinButton, TCustomControl>("TSpinButton")
+        .Properties(drag_settings)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Property("FocusControl", &TSpinButton::SetFocusControl)
+        .Properties(hint_and_menu)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Properties(tab_settings)
+        .Property("Visible", &TControl::SetVisible)
+        .Property("OnDownClick", &TSpinButton::SetOnDownClick)
+        .Properties(drag_events)
+        .Properties(focus_events)
+        .Property("OnUpClick", &TSpinButton::SetOnUpClick);
+
+    // Value comes after MinValue and MaxValue, so a stored Value is held within the stored bounds.
+    RegisterClass<TSpinEdit, TCustomEdit>("TSpinEdit")
+        .Property("AutoSelect", &TCustomEdit::SetAutoSelect)
+        .Property("Color", &TControl::SetColor, color_names())
+        .Properties(drag_settings)
+        .Property("EditorEnabled", &TSpinEdit::SetEditorEnabled)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Object("Font", &TControl::Font)
+        .Property("Increment", &TSpinEdit::SetIncrement)
+        .Property("MaxLength", &TCustomEdit::SetMaxLength)
+        .Property("MaxValue", &TSpinEdit::SetMaxValue)
+        .Property("MinValue", &TSpinEdit::SetMinValue)
+        .Properties(parent_settings)
+        .Properties(hint_and_menu)
+        .Property("ReadOnly", &TCustomEdit::SetReadOnly)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Properties(tab_settings)
+        .Property("Value", &TSpinEdit::SetValue)
+        .Property("Visible", &TControl::SetVisible)
+        .Property("OnChange", &TCustomEdit::SetOnChange)
+        .Properties(click_events)
+        .Properties(windowed_events);
+}
+
+}  // namespace classlib

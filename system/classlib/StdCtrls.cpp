@@ -1,4 +1,4 @@
-// TLabel, TButton and TCustomEdit: their painting, sizing, mouse and keys.
+// TLabel, TButton and TCustomEdit: their painting, sizing, mouse and keys; at the end, what it publishes to the form reader.
 #include "system/classlib/StdCtrls.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "system/classlib/Forms.h"
+#include "system/classlib/Publishing.h"
 #include "system/classlib/StdCtrlsDraw.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
@@ -447,7 +448,7 @@ void TCustomEdit::Paint() {
     canvas->SetFont(Font());
 
     TRect area = EditRect();
-    int line = line_height(Font());
+    int line = screen_text_height(Font());
     int top = area.top + std::max(0, (area.bottom - area.top - line) / 2);
     std::string_view text = Text().view();
     std::size_t from = std::min<std::size_t>(std::size_t(scroll_), text.size());
@@ -550,3 +551,84 @@ void TCustomEdit::WndProc(TMessage& message) {
     }
     TCustomControl::WndProc(message);
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+namespace {
+
+// A stored ModalResult is a number, but a hand-written description may name it.
+const NameTable& modal_result_names() {
+    static const NameTable& table = register_names(
+        "TModalResult", NameTable::Kind::constants,
+        {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}, {"mrAbort", mrAbort}, {"mrRetry", mrRetry},
+         {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo}, {"mrAll", mrAll}});
+    return table;
+}
+
+}  // namespace
+
+void register_stdctrls_unit() {
+    register_enum<TAlignment>("TAlignment",
+                              {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
+    register_enum<TTextLayout>("TTextLayout", {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}});
+    RegisterClass<TLabel, TGraphicControl>("TLabel")
+        .Property("Align", &TControl::SetAlign)
+        .Property("Alignment", &TLabel::SetAlignment)
+        .Property("AutoSize", &TLabel::SetAutoSize)
+        .Property("Caption", &TControl::SetCaption)
+        .Property("Color", &TControl::SetColor, color_names())
+        .Properties(drag_settings)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Property("FocusControl", &TLabel::SetFocusControl)
+        .Object("Font", &TControl::Font)
+        .Properties(parent_settings)
+        .Properties(hint_and_menu)
+        .Property("ShowAccelChar", &TLabel::SetShowAccelChar)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Property("Transparent", &TLabel::SetTransparent)
+        .Property("Layout", &TLabel::SetLayout)
+        .Property("Visible", &TControl::SetVisible)
+        .Property("WordWrap", &TLabel::SetWordWrap)
+        .Properties(click_events)
+        .Properties(drag_events)
+        .Properties(mouse_events);
+
+    RegisterClass<TButton, TCustomControl>("TButton")
+        .Property("Cancel", &TButton::SetCancel)
+        .Property("Caption", &TControl::SetCaption)
+        .Property("Default", &TButton::SetDefault)
+        .Properties(drag_settings)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Object("Font", &TControl::Font)
+        .Property("ModalResult", &TButton::SetModalResult, modal_result_names())
+        .Property("ParentFont", &TControl::SetParentFont)
+        .Properties(hint_and_menu)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Properties(tab_settings)
+        .Property("Visible", &TControl::SetVisible)
+        .Property("OnClick", &TControl::SetOnClick)
+        .Properties(windowed_events);
+
+    RegisterClass<TCustomEdit, TCustomControl>("TCustomEdit");
+    RegisterClass<TEdit, TCustomEdit>("TEdit")
+        .Property("AutoSelect", &TCustomEdit::SetAutoSelect)
+        .Property("Color", &TControl::SetColor, color_names())
+        .Properties(drag_settings)
+        .Property("Enabled", &TControl::SetEnabled)
+        .Object("Font", &TControl::Font)
+        .Property("MaxLength", &TCustomEdit::SetMaxLength)
+        .Properties(parent_settings)
+        .Properties(hint_and_menu)
+        .Property("ReadOnly", &TCustomEdit::SetReadOnly)
+        .Property("ShowHint", &TControl::SetShowHint)
+        .Properties(tab_settings)
+        .Property("Text", &TControl::SetText)
+        .Property("Visible", &TControl::SetVisible)
+        .Property("OnChange", &TCustomEdit::SetOnChange)
+        .Properties(click_events)
+        .Properties(windowed_events);
+}
+
+}  // namespace classlib

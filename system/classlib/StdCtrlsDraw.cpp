@@ -87,16 +87,6 @@ int text_width(TFont* font, std::string_view text) {
     return size.cx;
 }
 
-int line_height(TFont* font) {
-    HDC dc = GetDC(HWND{});
-    HFONT old = SelectObject(dc, font->Handle());
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(HWND{}, dc);
-    return tm.tmHeight;
-}
-
 void draw_disabled_text(TCanvas* canvas, const ShortString& text, TRect rect, unsigned format) {
     TRect shadow = rect;
     OffsetRect(&shadow, 1, 1);

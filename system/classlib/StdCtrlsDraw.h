@@ -28,8 +28,6 @@ int draw_text(TCanvas* canvas, const ShortString& text, TRect rect, unsigned for
 TRect measure_text(TFont* font, const ShortString& text, TRect rect, unsigned format);
 // The advance of a run of text in font, without any mnemonic handling.
 int text_width(TFont* font, std::string_view text);
-// The cell height of one line of font.
-int line_height(TFont* font);
 // The look of text on a disabled control: white one pixel down and right, grey on top.
 void draw_disabled_text(TCanvas* canvas, const ShortString& text, TRect rect, unsigned format);
 

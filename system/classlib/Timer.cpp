@@ -1,8 +1,9 @@
-// TTimer over a USER window timer on a utility window of its own.
+// TTimer over a USER window timer on a utility window of its own; at the end, what it publishes to the form reader.
 #include "system/classlib/Timer.h"
 
 #include <vector>
 
+#include "system/classlib/Publishing.h"
 #include "system/classlib/UtilWindow.h"
 #include "system/win16/User.h"
 
@@ -108,3 +109,16 @@ void TTimer::WndProc(TMessage& message) {
     }
     message.Result = DefWindowProc(window_, message.Msg, message.WParam, message.LParam);
 }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_timer_unit() {
+    RegisterClass<TTimer, TComponent>("TTimer")
+        .Property("Enabled", &TTimer::SetEnabled)
+        .Property("Interval", &TTimer::SetInterval)
+        .Property("OnTimer", &TTimer::SetOnTimer);
+}
+
+}  // namespace classlib

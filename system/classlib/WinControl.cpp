@@ -1,8 +1,9 @@
 // TWinControl: its window, its children (layout, painting of the windowless ones, mouse routing),
-// focus and keys.
+// focus and keys; at the end, what it publishes to the form reader.
 #include <algorithm>
 
 #include "system/classlib/Controls.h"
+#include "system/classlib/Publishing.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 
@@ -549,3 +550,13 @@ void TWinControl::DoExit() { on_exit_(this); }
 void TWinControl::KeyDown(Word& key, TShiftState shift) { on_key_down_(this, key, shift); }
 void TWinControl::KeyPress(char& key) { on_key_press_(this, key); }
 void TWinControl::KeyUp(Word& key, TShiftState shift) { on_key_up_(this, key, shift); }
+
+// ---- published to the form reader ---------------------------------------------------------------
+
+namespace classlib {
+
+void register_wincontrol_unit() {
+    RegisterClass<TWinControl, TControl>("TWinControl");
+}
+
+}  // namespace classlib

@@ -120,6 +120,19 @@ void read_rows(const Reader& r, std::uint64_t bits, const InfoHeader& h, int hei
     }
 }
 
+// The image a checked header describes: its colour table (up to 8 bits a pixel) and its rows.
+Result decoded(const Reader& r, const InfoHeader& h, std::uint64_t palette_at, std::uint64_t bits, int height,
+               bool top_down) {
+    Result res;
+    Image& img = res.image;
+    img.width = h.width;
+    img.height = height;
+    img.bits_per_pixel = h.bpp;
+    if (h.bpp <= 8) img.palette = read_palette(r, palette_at, h.palette_count);
+    read_rows(r, bits, h, height, top_down, img.palette, img);
+    return res;
+}
+
 }  // namespace
 
 Result read_bmp(Bytes file) {
@@ -143,14 +156,7 @@ Result read_bmp(Bytes file) {
     std::uint64_t image_bytes = stride_of(h.width, h.bpp) * std::uint64_t(height);
     if (h.size_image != 0 && h.size_image < image_bytes) return failure("image size field smaller than the pixel rows");
     if (!r.has(off_bits, image_bytes)) return failure("pixel data runs past the end of the file");
-    Result res;
-    Image& img = res.image;
-    img.width = h.width;
-    img.height = height;
-    img.bits_per_pixel = h.bpp;
-    if (h.bpp <= 8) img.palette = read_palette(r, palette_at, h.palette_count);
-    read_rows(r, off_bits, h, height, top_down, img.palette, img);
-    return res;
+    return decoded(r, h, palette_at, off_bits, height, top_down);
 }
 
 Result read_icon_image(Bytes dib) {
@@ -172,13 +178,8 @@ Result read_icon_image(Bytes dib) {
     if (!r.has(xor_at, xor_bytes)) return failure("icon colour bits run past the image");
     if (!r.has(and_at, and_bytes)) return failure("icon mask runs past the image");
     if (h.size_image != 0 && h.size_image < xor_bytes) return failure("icon image size field smaller than its bits");
-    Result res;
+    Result res = decoded(r, h, palette_at, xor_at, height, false);
     Image& img = res.image;
-    img.width = h.width;
-    img.height = height;
-    img.bits_per_pixel = h.bpp;
-    if (h.bpp <= 8) img.palette = read_palette(r, palette_at, h.palette_count);
-    read_rows(r, xor_at, h, height, false, img.palette, img);
     img.mask.assign(img.pixels.size(), 0);
     for (int row = 0; row < height; ++row) {
         int y = height - 1 - row;

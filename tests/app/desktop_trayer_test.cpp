@@ -1,4 +1,4 @@
-// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on screens of 16 and 30 bits and a DirectColor one, and with the tray in the bottom-right corner.
+// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on screens of 16 and 30 bits and a DirectColor one, with the tray in the bottom-right corner, and traced with BRINDLOW_DEBUG=tray,x11.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/app/desktop/HostSession.h"
@@ -24,6 +24,49 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--edge", "bottom", "--align", "left", "--widthtype", "request"}, 24,
                                "1024x768x24 -cc 5"}),
     [](const ::testing::TestParamInfo<HostSpec>& info) { return info.param.name; });
+
+class Traced : public HostSession {};
+
+// BRINDLOW_DEBUG=tray,x11: the driver says which visual it draws with, the host it found, the
+// docking, and each picture it sends (one with the first check, one each time the share moves
+// the picture on).
+TEST_P(Traced, TheDockingAndEachPictureSentAreTraced) {
+    start_host(GetParam());
+    ASSERT_TRUE(host_up());
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_program({}, {{"BRINDLOW_DEBUG", "tray,x11"}});
+    xcb_window_t icon = wait_docked(10000);
+    ASSERT_NE(icon, 0u) << program_.err();
+    expect_icon_picture(icon, Quarter.image, GetParam().depth);
+    const std::string sent = "brindlow: tray: picture sent: window 0x";
+    auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(sent); at != std::string::npos; at = text.find(sent, at + 1)) ++n;
+        return n;
+    };
+    // Whatever the ticks sent so far; each picture after is one that differs.
+    std::size_t before = count(program_.err());
+    for (const Share& s : {Half, ThreeQuarters}) {
+        ASSERT_TRUE(disk_->set_swap_size(s.swap_bytes));
+        expect_icon_picture(icon, s.image, GetParam().depth);
+        ASSERT_TRUE(poll_until([&] { return count(program_.err()) > before; }, 5000))
+            << "no picture traced for ICON_" << s.image << " in\n" << program_.err();
+        before = count(program_.err());
+    }
+    const std::string err = program_.err();
+    std::size_t at = 0;
+    for (const char* step : {"brindlow: x11: windows use visual 0x", "brindlow: tray: host found: window 0x",
+                             "brindlow: tray: docked: window 0x", "brindlow: tray: picture sent: window 0x"}) {
+        std::size_t found = err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << step << "\" after byte " << at << " in\n" << err;
+        at = found + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(desktop, Traced,
+                         ::testing::Values(HostSpec{"trayer", "trayer",
+                                                    {"--edge", "bottom", "--align", "left", "--widthtype", "request"}}),
+                         [](const ::testing::TestParamInfo<HostSpec>& info) { return info.param.name; });
 
 class Corner : public HostSession {};
 

@@ -5,7 +5,6 @@
 #include "tests/classlib/streaming_form.h"
 #include "tray/Call32.h"
 #include "tray/TrayIcon.h"
-#include "tray/TrayRegister.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
 #include "tray/TrayIcon.h"
-#include "tray/TrayRegister.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The X11 driver's top-level windows under Xvfb: title and hints from the core's state, pixels, the desktop's close, mouse, keys, a pop-up's grab, and a connection that breaks.
+// The X11 driver's top-level windows under Xvfb: title and hints from the core's state, pixels, the desktop's close, mouse, keys, a pop-up's grab, errors for windows another client destroyed, and a connection that breaks.
 #ifdef BRINDLOW_HAVE_X11
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "system/machine/Surface.h"
+#include "system/machine/Trace.h"
 #include "system/machine/x11/X11Display.h"
 #include "system/win16/UserIcons.h"
 #include "tests/machine/x11/Desktop.h"
@@ -28,6 +29,12 @@ LRESULT record(HWND h, UINT m, WPARAM w, LPARAM l) {
         seen.push_back({m, w, l});
     if (m == WM_CLOSE || m == WM_SYSCOMMAND) return 0;  // the test decides nothing more
     return DefWindowProc(h, m, w, l);
+}
+
+std::string hex(std::uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", unsigned(v));
+    return text;
 }
 
 class Windows : public DesktopTest {
@@ -276,6 +283,38 @@ TEST_F(Windows, ALostConnectionIsSaidOnceAndEndsTheLoop) {
     EXPECT_EQ(quit_code.value_or(-1), 1);
     EXPECT_TRUE(machine->desktop()->lost());
     EXPECT_EQ(err, "brindlow: the connection to the X display was lost\n");
+}
+
+// A request about a window another client destroyed meanwhile earns an error; it is counted and
+// traced, and the window comes back as a new one with the change.
+TEST_F(Windows, AnErrorForAWindowAnotherClientDestroyedIsCountedAndTraced) {
+    HWND form = CreateWindow("TestForm", "before", WS_CAPTION | WS_VISIBLE, 10, 10, 50, 50, HWND{}, HMENU{},
+                             HINSTANCE{}, nullptr);
+    xcb_window_t first = shown(form);
+    ASSERT_NE(first, 0u);
+    pump_for(100);  // whatever the showing itself earned
+    const std::uint64_t before = machine->desktop()->x_errors();
+    xcb_destroy_window(look->c(), first);
+    look->cardinals(look->root(), "_NET_NUMBER_OF_DESKTOPS");  // a round trip: it is gone
+    machine::set_trace_topics("x11");
+    ::testing::internal::CaptureStderr();
+    // Before the driver has read of the destruction: its title goes to the dead window.
+    SetWindowText(form, "after");
+    // The title was sent before the driver read of the destruction, so the error must come.
+    xcb_window_t again = 0;
+    pump_until([&] {
+        again = machine->desktop()->x_window_of(static_cast<Word>(form));
+        return again && again != first && look->viewable(again) && machine->desktop()->x_errors() > before;
+    });
+    std::string err = ::testing::internal::GetCapturedStderr();
+    machine::set_trace_topics("");
+    EXPECT_GT(machine->desktop()->x_errors(), before);
+    EXPECT_NE(err.find("brindlow: x11: X error 3 (Window) on request 18.0, resource 0x" + hex(first) + "\n"),
+              std::string::npos)
+        << err << "first 0x" << hex(first) << " again 0x" << hex(again);
+    ASSERT_NE(again, first);
+    EXPECT_EQ(look->text(again, "_NET_WM_NAME"), "after");
+    DestroyWindow(form);
 }
 
 }  // namespace

@@ -1,34 +1,21 @@
 // Configuring on a machine that lacks a library: the build stops and names the Debian packages to install, and the console-only program is there for those who ask for it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/packaging/Shell.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output shell(const std::string& command) {
-    Output out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.text.append(chunk, n);
-    int st = pclose(pipe);
-    out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
+using packaging_test::Output;
+using packaging_test::shell;
 
 // CMake folds its messages at 80 columns: the words, one space apart.
 std::string unfolded(const std::string& text) {
@@ -54,12 +41,12 @@ TEST(Configure, AMissingLibraryStopsItAndNamesItsDebianPackages) {
         {"^freetype2", "", 1, {"install the Debian packages libfreetype-dev"}},
         {"^fontconfig", "", 1, {"install the Debian packages libfontconfig-dev"}},
     };
-    std::random_device rd;
-    fs::path scratch = fs::temp_directory_path() / ("brindlow-configure-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    const fs::path scratch = packaging_test::fresh_scratch("configure");
     std::string search = shell("pkg-config --variable pc_path pkg-config").text;
     for (const Case& c : cases) {
         SCOPED_TRACE("without " + c.without + " " + c.options);
-        fs::remove_all(scratch);
+        // The folder stays this run's; what the case before left in it goes.
+        for (const auto& e : fs::directory_iterator(scratch)) fs::remove_all(e.path());
         fs::path pc = scratch / "pkgconfig";
         fs::create_directories(pc);
         // This machine's pkg-config files but the ones left out.

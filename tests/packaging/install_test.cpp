@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,35 +12,17 @@
 
 #include "system/machine/headless/HeadlessMachine.h"
 #include "system/win16/UserIcons.h"
+#include "tests/packaging/Shell.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;  // standard output and standard error
-};
-
-Output shell(const std::string& command) {
-    Output out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.text.append(chunk, n);
-    int st = pclose(pipe);
-    out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
+using packaging_test::fresh_scratch;
+using packaging_test::Output;
+using packaging_test::shell;
 
 bool have_tool(const std::string& tool) { return shell("command -v " + tool + " >/dev/null").status == 0; }
-
-fs::path fresh_scratch(const std::string& what) {
-    std::random_device rd;
-    fs::path p = fs::temp_directory_path() / ("brindlow-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(p);
-    return p;
-}
 
 const std::vector<int> IconSizes{16, 22, 24, 32, 48, 64, 128};
 

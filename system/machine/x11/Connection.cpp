@@ -1,4 +1,4 @@
-// Opening the X connection, interning atoms, finding visuals and the resolution, and the property and pixel requests.
+// Opening the X connection, interning atoms, finding visuals and the resolution, the property and pixel requests, and the errors the server answers with.
 #include "system/machine/x11/Connection.h"
 
 #include <xcb/xcb_atom.h>
@@ -22,6 +22,12 @@ constexpr const char* atom_names[] = {
     "_MOTIF_WM_HINTS", "MANAGER", "_NET_SYSTEM_TRAY_OPCODE", "_NET_SYSTEM_TRAY_VISUAL", "_XEMBED", "_XEMBED_INFO",
 };
 static_assert(std::size(atom_names) == std::size_t(Atom::tray_selection));
+
+// The core protocol's errors by code; an extension's have codes above these.
+constexpr const char* error_names[] = {
+    "", "Request", "Value", "Window", "Pixmap", "Atom", "Cursor", "Font", "Match", "Drawable",
+    "Access", "Alloc", "Colormap", "GContext", "IDChoice", "Name", "Length", "Implementation",
+};
 
 template <typename Reply>
 using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -61,6 +67,30 @@ Connection::Connection(xcb_connection_t* c, int screen_number) : c_(c) {
         atoms_.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
     }
     choose_window_visual();
+}
+
+machine::MouseButton button_of(xcb_button_t b) {
+    switch (b) {
+    case 1: return machine::MouseButton::left;
+    case 2: return machine::MouseButton::middle;
+    case 3: return machine::MouseButton::right;
+    default: return machine::MouseButton::none;
+    }
+}
+
+void Connection::note_error(const xcb_generic_error_t& e) {
+    ++errors_;
+    const char* name = e.error_code < std::size(error_names) ? error_names[e.error_code] : "extension";
+    BRINDLOW_TRACE(x11, "X error %u (%s) on request %u.%u, resource 0x%x", unsigned(e.error_code), name,
+                   unsigned(e.major_code), unsigned(e.minor_code), unsigned(e.resource_id));
+}
+
+bool Connection::refused(xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* e = xcb_request_check(c_, cookie);
+    if (!e) return false;
+    note_error(*e);
+    std::free(e);
+    return true;
 }
 
 Connection::~Connection() {

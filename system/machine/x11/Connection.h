@@ -1,4 +1,4 @@
-// The X connection: the screen, the atoms the driver speaks, visuals, the screen's resolution and property helpers.
+// The X connection: the screen, the atoms the driver speaks, visuals, the screen's resolution, property helpers and the errors counted.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/machine/Display.h"
 #include "system/machine/x11/PixelFormat.h"
 
 namespace x11 {
@@ -37,6 +38,10 @@ struct VisualChoice {
 // DirectColor every entry allocated and set to identity ramps, so that it shows what TrueColor
 // would. 0 for any other class.
 xcb_colormap_t make_colormap(xcb_connection_t* c, xcb_window_t root, const xcb_visualtype_t& visual);
+
+// The core's mouse button for an X one; none for the wheels and extra buttons, which mean
+// nothing to the windows or the shell.
+machine::MouseButton button_of(xcb_button_t b);
 
 class Connection {
 public:
@@ -76,7 +81,15 @@ public:
     // Whether an EWMH window manager runs, so state changes go to it as messages.
     bool window_manager_present() const;
 
-    // Properties; a vanished window only gives an error event, which the driver ignores.
+    // An error the server answered a request with, as an event or to a check: counted and traced
+    // (x11). Most are about windows another client destroyed meanwhile (a host that died and took
+    // our icon with it), which the driver hears of next and mends; the count lets a test see them.
+    void note_error(const xcb_generic_error_t& e);
+    // The answer to a checked request: true when the server refused it (noted as above).
+    bool refused(xcb_void_cookie_t cookie);
+    std::uint64_t errors() const { return errors_; }
+
+    // Properties; a vanished window only gives an error event, which the driver notes and passes.
     void set_atoms(xcb_window_t w, xcb_atom_t property, const std::vector<xcb_atom_t>& values) const;
     void set_cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::vector<std::uint32_t>& values) const;
     void set_string(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::string& value) const;
@@ -111,6 +124,7 @@ private:
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
     std::optional<VisualChoice> window_visual_;
     xcb_colormap_t own_colormap_ = 0;
+    std::uint64_t errors_ = 0;
 };
 
 }  // namespace x11

@@ -25,15 +25,6 @@ constexpr machine::Millis RedockHeld = 10000;
 // Sent by a client (SendEvent), not by the server.
 bool synthetic(const xcb_generic_event_t* ev) { return (ev->response_type & 0x80) != 0; }
 
-machine::MouseButton button_of(xcb_button_t b) {
-    switch (b) {
-    case 1: return machine::MouseButton::left;
-    case 2: return machine::MouseButton::middle;
-    case 3: return machine::MouseButton::right;
-    default: return machine::MouseButton::none;  // wheels and extra buttons mean nothing to the shell
-    }
-}
-
 }  // namespace
 
 TrayArea::TrayArea(Connection& x, Tooltip& tip, Now now) : x_(x), tip_(tip), now_(std::move(now)), host_(x) {

@@ -29,10 +29,7 @@ bool TrayHost::look() {
         std::free(r);
         if (!owner) break;
         std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_generic_error_t* e =
-            xcb_request_check(c, xcb_change_window_attributes_checked(c, owner, XCB_CW_EVENT_MASK, &mask));
-        if (e) {
-            std::free(e);
+        if (x_.refused(xcb_change_window_attributes_checked(c, owner, XCB_CW_EVENT_MASK, &mask))) {
             owner = 0;
             continue;
         }

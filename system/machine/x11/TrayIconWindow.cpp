@@ -18,11 +18,9 @@ std::uint32_t icon_events() {
            XCB_EVENT_MASK_EXPOSURE;
 }
 
-bool refused(xcb_connection_t* c, xcb_void_cookie_t cookie, const char* what) {
-    xcb_generic_error_t* e = xcb_request_check(c, cookie);
-    if (!e) return false;
-    BRINDLOW_TRACE(tray, "the server refused the icon's %s (error %d)", what, int(e->error_code));
-    std::free(e);
+bool refused(Connection& x, xcb_void_cookie_t cookie, const char* what) {
+    if (!x.refused(cookie)) return false;
+    BRINDLOW_TRACE(tray, "the server refused the icon's %s", what);
     return true;
 }
 
@@ -71,7 +69,7 @@ bool TrayIconWindow::create(int width, int height) {
         xcb_colormap_t colormap = visual_.colormap;
         if (!colormap) {
             colormap_ = xcb_generate_id(c);
-            if (refused(c, xcb_create_colormap_checked(c, XCB_COLORMAP_ALLOC_NONE, colormap_, x_.root(), visual_.id),
+            if (refused(x_, xcb_create_colormap_checked(c, XCB_COLORMAP_ALLOC_NONE, colormap_, x_.root(), visual_.id),
                         "colormap")) {
                 colormap_ = 0;
                 xid_ = 0;
@@ -91,12 +89,12 @@ bool TrayIconWindow::create(int width, int height) {
                                          std::uint16_t(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.id,
                                          XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
     }
-    if (refused(c, made, "window")) {
+    if (refused(x_, made, "window")) {
         xid_ = 0;
         return false;
     }
     gc_ = xcb_generate_id(c);
-    if (refused(c, xcb_create_gc_checked(c, gc_, xid_, 0, nullptr), "graphics context")) {
+    if (refused(x_, xcb_create_gc_checked(c, gc_, xid_, 0, nullptr), "graphics context")) {
         gc_ = 0;
         return false;
     }

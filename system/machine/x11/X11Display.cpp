@@ -29,15 +29,6 @@ machine::Millis clock_now() {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-machine::MouseButton button_of(xcb_button_t b) {
-    switch (b) {
-    case 1: return machine::MouseButton::left;
-    case 2: return machine::MouseButton::middle;
-    case 3: return machine::MouseButton::right;
-    default: return machine::MouseButton::none;
-    }
-}
-
 }  // namespace
 
 struct X11Display::Impl {
@@ -113,8 +104,12 @@ struct X11Display::Impl {
 
     void handle(const xcb_generic_event_t* ev) {
         // Errors are answers to requests on windows that vanished meanwhile (a host that died, an
-        // icon it took with it): nothing to do but go on.
-        if (ev->response_type == 0) return;
+        // icon it took with it): their destruction is heard of and mended on its own; the error
+        // is only noted.
+        if (ev->response_type == 0) {
+            x->note_error(*reinterpret_cast<const xcb_generic_error_t*>(ev));
+            return;
+        }
         if (tooltip->handle(ev)) return;
         if (tray->handle(ev)) return;
         if (windows->handle(ev)) return;
@@ -157,6 +152,8 @@ X11Display::~X11Display() {
 }
 
 bool X11Display::lost() const { return impl_->lost; }
+
+std::uint64_t X11Display::x_errors() const { return impl_->x->errors(); }
 
 void X11Display::window_created(machine::WindowId id, const machine::WindowState& state) {
     if (impl_->check_connection()) impl_->windows->created(id, state);

@@ -38,6 +38,9 @@ public:
     // The connection broke: said once on standard error, and the program was asked to end.
     bool lost() const;
 
+    // How many requests the server has answered with an error so far (each traced under x11).
+    std::uint64_t x_errors() const;
+
     // What the host was given, for tests and diagnostics: X window ids, 0 for none.
     std::uint32_t x_window_of(machine::WindowId id) const;
     std::vector<std::uint32_t> tray_windows() const;

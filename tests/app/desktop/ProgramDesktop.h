@@ -113,12 +113,13 @@ protected:
         ASSERT_TRUE(disk_->set_swap_size(s.swap_bytes)) << "the tmpfs does not have the free space it should";
         start_program();
     }
-    // under: a program that runs brindlow (strace and its options).
-    void start_program(std::vector<std::string> under = {}) {
-        program_.start({{"DISPLAY", server_->name()},
-                        {"BRINDLOW_DRIVE_C", disk_->drive_c().string()},
-                        {"BRINDLOW_WINDOWS", disk_->windows().string()}},
-                       scratch_, std::move(under));
+    // under: a program that runs brindlow (strace and its options); extra: more of its environment.
+    void start_program(std::vector<std::string> under = {}, const Brindlow::Env& extra = {}) {
+        Brindlow::Env env{{"DISPLAY", server_->name()},
+                          {"BRINDLOW_DRIVE_C", disk_->drive_c().string()},
+                          {"BRINDLOW_WINDOWS", disk_->windows().string()}};
+        env.insert(env.end(), extra.begin(), extra.end());
+        program_.start(env, scratch_, std::move(under));
     }
 
     // The icon window: ours by its class, an embedded client by its XEmbed property.
