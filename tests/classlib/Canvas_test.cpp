@@ -1,5 +1,4 @@
-// TCanvas on a bitmap: the tools it owns, the pen position, text measured and drawn, frames,
-// pictures drawn and stretched, copy modes, locking and the change notices, against pixel rules.
+// TCanvas on a bitmap: its tools, pen position, text, frames, pictures, copy modes, locks and notices.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,6 +1,4 @@
-// Reading back what was written: the readers of the published properties and events hand back the
-// value or handler last given, with the platform's links between them (Color and ParentColor,
-// ShowHint and ParentShowHint, Size and Height).
+// Property and event readers hand back what was last written, with the links between them (ParentColor, Size).
 #include <gtest/gtest.h>
 
 #include <algorithm>
