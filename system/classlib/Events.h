@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <typeindex>
 
 #include "system/win16/WinTypes.h"
 
@@ -13,7 +12,6 @@ class TObject;
 struct TMethod {
     void* Code = nullptr;
     void* Data = nullptr;
-    friend bool operator==(const TMethod&, const TMethod&) = default;
 };
 
 template <class... Args>
@@ -53,7 +51,6 @@ public:
     static TEvent from_method(const TMethod& m) {
         return from(m.Data, reinterpret_cast<Thunk>(m.Code));
     }
-    static std::type_index type() { return typeid(TEvent); }
 
     friend bool operator==(const TEvent& a, const TEvent& b) {
         return a.code_ == b.code_ && a.data_ == b.data_;

@@ -16,8 +16,6 @@ inline TRect Bounds(int left, int top, int width, int height) {
 
 namespace classlib {
 
-inline int rect_width(const TRect& r) { return r.right - r.left; }
-inline int rect_height(const TRect& r) { return r.bottom - r.top; }
 inline bool rect_empty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline bool rect_contains(const TRect& r, TPoint p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

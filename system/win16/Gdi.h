@@ -228,7 +228,6 @@ int GetStretchBltMode(HDC dc);
 // Clipping, in logical coordinates; the clip never grows beyond what the device allows.
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, RECT* rect);
-int SelectClipRect(HDC dc, const RECT* rect);  // null: back to the whole device
 
 // The viewport origin: where logical 0, 0 lies, relative to the DC's own origin; SaveDC keeps it.
 // The previous origin comes back with x in the low word, y in the high word.

@@ -268,18 +268,6 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     return d->state.clip->empty() ? NULLREGION : SIMPLEREGION;
 }
 
-int SelectClipRect(HDC hdc, const RECT* rect) {
-    Dc* d = dc(hdc);
-    if (!d) return ERROR;
-    if (!rect) {
-        d->state.clip.reset();
-        return SIMPLEREGION;
-    }
-    POINT v = d->state.viewport;
-    d->state.clip = machine::Rect{rect->left + v.x, rect->top + v.y, rect->right + v.x, rect->bottom + v.y};
-    return d->state.clip->empty() ? NULLREGION : SIMPLEREGION;
-}
-
 int GetClipBox(HDC hdc, RECT* rect) {
     Dc* d = dc(hdc);
     if (!d || !rect) return ERROR;

@@ -198,7 +198,6 @@ HWND GetParent(HWND window);  // the parent of a child window, the owner of a to
 HWND SetParent(HWND child, HWND new_parent);
 HWND GetWindow(HWND window, UINT relation);
 HWND GetTopWindow(HWND parent);  // null parent: the top-level window at the top
-HWND GetDesktopWindow();         // stands for the screen; never a real window
 HWND WindowFromPoint(POINT screen);
 HWND ChildWindowFromPoint(HWND parent, POINT client);
 
@@ -234,7 +233,6 @@ BOOL ShowWindow(HWND window, int command);
 BOOL ShowOwnedPopups(HWND owner, BOOL show);
 BOOL IsWindowVisible(HWND window);  // it and all its parents have WS_VISIBLE (owners do not count)
 BOOL IsIconic(HWND window);
-BOOL IsZoomed(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND window);
 

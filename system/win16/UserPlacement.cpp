@@ -301,5 +301,3 @@ BOOL IsIconic(HWND h) {
     Window* w = find_window(h);
     return w && w->iconic ? TRUE : FALSE;
 }
-
-BOOL IsZoomed(HWND) { return FALSE; }

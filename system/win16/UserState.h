@@ -141,7 +141,6 @@ Window* find_window(HWND h);
 Window& window_of(HWND h);  // h must be live
 Window* top_level_of(Window* w);
 bool is_visible(const Window* w);  // IsWindowVisible
-bool is_enabled_chain(const Window* w);
 POINT screen_origin(const Window* w);  // the client origin in screen coordinates
 LRESULT send(HWND h, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 DWORD now_ms();

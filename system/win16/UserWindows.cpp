@@ -132,12 +132,6 @@ bool is_visible(const Window* w) {
     return true;
 }
 
-bool is_enabled_chain(const Window* w) {
-    for (; w; w = w->is_child() ? find_window(w->parent) : nullptr)
-        if (!w->enabled_flag()) return false;
-    return true;
-}
-
 POINT screen_origin(const Window* w) {
     int x = 0, y = 0;
     for (; w; w = w->is_child() ? find_window(w->parent) : nullptr) {
@@ -457,8 +451,6 @@ HWND GetTopWindow(HWND parent) {
     if (parent == HWND{}) return user().top_levels.empty() ? HWND{} : user().top_levels.front();
     return GetWindow(parent, GW_CHILD);
 }
-
-HWND GetDesktopWindow() { return HWND{}; }
 
 void SetWindowObject(HWND h, void* object) {
     if (Window* w = find_window(h)) w->object = object;

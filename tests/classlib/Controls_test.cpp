@@ -251,4 +251,40 @@ TEST_F(Controls, GdiObjectsAndDcsAreBackWhereTheyStartedAfterDrawing) {
     EXPECT_EQ(win16::gdi_object_count(), objects);
 }
 
+// Siblings paint in their order, the last on top; SendToBack puts a control first, under the others.
+// Refresh paints at once; a windowless control's canvas names the control it draws for.
+TEST_F(Controls, SendToBackPutsAControlUnderItsSiblingsAndRefreshPaintsAtOnce) {
+    TProbe* a = probe(5, 5, 20, 10);
+    TProbe* b = probe(15, 5, 20, 10);
+    a->paint = [](TCanvas* c) {
+        c->Brush()->SetColor(clRed);
+        c->FillRect(Rect(0, 0, 20, 10));
+    };
+    b->paint = [](TCanvas* c) {
+        c->Brush()->SetColor(clBlue);
+        c->FillRect(Rect(0, 0, 20, 10));
+    };
+    host->Invalidate();
+    machine.pump();
+    expect_picture([&](int x, int y) {
+        if (inside(x, y, 15, 5, 20, 10)) return blue;
+        return inside(x, y, 5, 5, 20, 10) ? red : white;
+    });
+    b->SendToBack();
+    machine.pump();
+    expect_picture([&](int x, int y) {
+        if (inside(x, y, 5, 5, 20, 10)) return red;
+        return inside(x, y, 15, 5, 20, 10) ? blue : white;
+    });
+    int before = b->paints;
+    b->Refresh();
+    EXPECT_EQ(b->paints, before + 1) << "painted before Refresh returns";
+    EXPECT_EQ(host->at(20, 8), red) << "still under its sibling";
+    auto* canvas = dynamic_cast<TControlCanvas*>(a->Canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->Control(), a);
+    delete a;
+    delete b;
+}
+
 }  // namespace

@@ -162,4 +162,71 @@ TEST_F(Pictures, IconFromIcoDataIsMadeWhenFirstAskedFor) {
     EXPECT_EQ(icon.Width(), 32);
 }
 
+// ReleaseHandle gives the picture to the caller, who frees it; the graphic is empty and says so.
+TEST_F(Pictures, ReleaseHandleHandsThePictureOverAndLeavesTheGraphicEmpty) {
+    TBitmap b;
+    b.SetSize(2, 2);
+    b.SetOnChange(counter());
+    int objects = win16::gdi_object_count();
+    HBITMAP h = b.ReleaseHandle();
+    EXPECT_TRUE(IsGdiObject(HGDIOBJ(Word(h))));
+    EXPECT_TRUE(b.Empty());
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.Height(), 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(win16::gdi_object_count(), objects) << "not freed by the bitmap";
+    EXPECT_EQ(DeleteObject(h), TRUE);
+
+    TIcon icon;
+    icon.SetHandle(make_icon());
+    int icons = win16::icon_count();
+    HICON i = icon.ReleaseHandle();
+    EXPECT_TRUE(win16::is_icon(i));
+    EXPECT_TRUE(icon.Empty());
+    EXPECT_EQ(icon.Width(), 0);
+    EXPECT_EQ(icon.Height(), 0);
+    EXPECT_EQ(win16::icon_count(), icons);
+    EXPECT_EQ(DestroyIcon(i), TRUE);
+}
+
+TEST_F(Pictures, ABitmapsPaletteIsTheOneItWasGiven) {
+    TBitmap b;
+    b.SetSize(1, 1);
+    EXPECT_EQ(b.GetPalette(), HPALETTE{});
+    LOGPALETTE lp;
+    lp.palNumEntries = 2;
+    HPALETTE pal = CreatePalette(&lp);
+    b.SetPalette(pal);
+    EXPECT_EQ(b.GetPalette(), pal);
+    EXPECT_EQ(b.Palette(), pal);
+    TGraphic& g = b;
+    EXPECT_EQ(g.GetPalette(), pal) << "what a control realizes through the graphic";
+}
+
+// An icon is as big as its picture and cannot be resized; saved, it writes back the .ico it was read from.
+TEST_F(Pictures, AnIconKeepsItsSizeAndSavesTheDataItWasLoadedFrom) {
+    TResourceStream ico(HINSTANCE{}, "ICON_9", ".ico");
+    TMemoryStream original;
+    original.CopyFrom(&ico, 0);
+    TIcon icon;
+    original.SetPosition(0);
+    icon.LoadFromStream(&original);
+    EXPECT_EQ(icon.Height(), 32);
+    EXPECT_THROW(icon.SetWidth(16), EInvalidGraphic);
+    EXPECT_THROW(icon.SetHeight(16), EInvalidGraphic);
+    EXPECT_EQ(icon.Width(), 32);
+    TMemoryStream saved;
+    icon.SaveToStream(&saved);
+    ASSERT_EQ(saved.Size(), original.Size());
+    EXPECT_EQ(std::vector<Byte>(saved.Memory(), saved.Memory() + saved.Size()),
+              std::vector<Byte>(original.Memory(), original.Memory() + original.Size()));
+    TIcon empty;
+    TMemoryStream nothing;
+    empty.SaveToStream(&nothing);
+    EXPECT_EQ(nothing.Size(), 0);
+    TIcon from_handle;
+    from_handle.SetHandle(make_icon());
+    EXPECT_THROW(from_handle.SaveToStream(&nothing), EInvalidGraphic);
+}
+
 }  // namespace

@@ -299,4 +299,35 @@ TEST_F(Menus, TheHandlerMayOpenTheMenuAgain) {
     EXPECT_EQ(chosen[0], item(5));
 }
 
+// IndexOf finds an item among its parent's children (-1 for one that is not there); Delete takes
+// the item at an index out and frees it, and the items after it move up.
+TEST(MenuItems, IndexOfAndDeleteKeepTheOrderOfTheRest) {
+    TMenuItem root(nullptr);
+    TMenuItem* items[3];
+    for (auto*& item : items) {
+        item = new TMenuItem(nullptr);
+        root.Add(item);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(root.IndexOf(items[i]), i);
+    TMenuItem stranger(nullptr);
+    EXPECT_EQ(root.IndexOf(&stranger), -1);
+    EXPECT_EQ(root.IndexOf(nullptr), -1);
+    static int freed = 0;
+    struct TCounted : TMenuItem {
+        TCounted() : TMenuItem(nullptr) {}
+        ~TCounted() override { ++freed; }
+    };
+    auto* counted = new TCounted;
+    root.Insert(1, counted);
+    EXPECT_EQ(root.IndexOf(items[1]), 2);
+    root.Delete(1);
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(root.Count(), 3);
+    EXPECT_EQ(root.IndexOf(items[1]), 1);
+    root.Delete(0);
+    EXPECT_EQ(root.Count(), 2);
+    EXPECT_EQ(root.Items(0), items[1]);
+    EXPECT_EQ(root.IndexOf(items[2]), 1);
+}
+
 }  // namespace

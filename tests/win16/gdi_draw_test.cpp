@@ -282,4 +282,69 @@ TEST_F(DrawTest, IntersectClipRectLimitsDrawingAndRestoreDcLiftsIt) {
     DeleteObject(brush);
 }
 
+// Polyline joins its points as LineTo would, each corner drawn once and the last point left out,
+// and leaves the current position where it was.
+TEST_F(DrawTest, PolylineDrawsEachSegmentOnceWithoutItsLastPointAndKeepsThePosition) {
+    Canvas c(14, 12, white);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN old = SelectObject(c.dc, pen);
+    SetROP2(c.dc, R2_XORPEN);  // a pixel drawn twice would come back white
+    MoveTo(c.dc, 1, 11);
+    const POINT path[] = {{2, 2}, {10, 2}, {10, 8}, {4, 8}};
+    EXPECT_EQ(Polyline(c.dc, path, 4), TRUE);
+    EXPECT_TRUE(same_picture(c.picture(), draw(14, 12, [](int x, int y) {
+        bool on = (y == 2 && x >= 2 && x < 10) || (x == 10 && y >= 2 && y < 8) || (y == 8 && x > 4 && x <= 10);
+        return on ? 0u : white;
+    }), 14));
+    EXPECT_EQ(GetCurrentPosition(c.dc), DWORD(MAKELONG(1, 11)));
+    EXPECT_EQ(Polyline(c.dc, path, 1), FALSE) << "one point makes no line";
+    EXPECT_EQ(Polyline(c.dc, nullptr, 2), FALSE);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+}
+
+// InvertRect flips every bit of the pixels inside (right and bottom outside), in logical
+// coordinates, whatever pen, brush or mix mode is selected; twice gives the picture back.
+TEST_F(DrawTest, InvertRectFlipsTheInsideAndTwiceRestoresIt) {
+    Canvas c(10, 8, 0x123456);
+    SetPixel(c.dc, 3, 3, RGB(255, 0, 0));
+    SetROP2(c.dc, R2_NOP);
+    SetViewportOrg(c.dc, 1, 1);
+    RECT r{1, 1, 5, 4};  // device 2..5 x 2..4
+    EXPECT_EQ(InvertRect(c.dc, &r), TRUE);
+    EXPECT_TRUE(same_picture(c.picture(), draw(10, 8, [](int x, int y) {
+        Pixel p = (x == 3 && y == 3) ? red : 0x123456u;
+        bool in = x >= 2 && x < 6 && y >= 2 && y < 5;
+        return in ? (~p & 0xFFFFFFu) : p;
+    }), 10));
+    InvertRect(c.dc, &r);
+    EXPECT_TRUE(same_picture(c.picture(), draw(10, 8, [](int x, int y) {
+        return (x == 3 && y == 3) ? red : 0x123456u;
+    }), 10));
+    EXPECT_EQ(InvertRect(c.dc, nullptr), FALSE);
+}
+
+// On this true-colour device a palette-relative colour is the RGB it names, and a palette index
+// is the colour of that entry in the selected palette.
+TEST_F(DrawTest, PaletteColoursDrawAsTheColourTheyStandFor) {
+    Canvas c(4, 1, white);
+    LOGPALETTE lp;
+    lp.palNumEntries = 4;
+    lp.palPalEntry[2] = {0x11, 0x22, 0x33, 0};
+    HPALETTE pal = CreatePalette(&lp);
+    HPALETTE old = SelectPalette(c.dc, pal, FALSE);
+    SetPixel(c.dc, 0, 0, PALETTEINDEX(2));
+    SetPixel(c.dc, 1, 0, PALETTERGB(0x44, 0x55, 0x66));
+    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(2));
+    RECT r{2, 0, 3, 1};
+    FillRect(c.dc, &r, brush);
+    EXPECT_EQ(c.at(0, 0), 0x112233u);
+    EXPECT_EQ(c.at(1, 0), 0x445566u);
+    EXPECT_EQ(c.at(2, 0), 0x112233u);
+    EXPECT_EQ(c.at(3, 0), white);
+    SelectPalette(c.dc, old, FALSE);
+    DeleteObject(brush);
+    DeleteObject(pal);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // GDI objects: handles, selection, deletion rules, GetObject, saved DC states and the leak counts.
 #include "tests/win16/gdi_test_canvas.h"
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -187,6 +188,147 @@ TEST_F(ObjectsTest, CompatibleBitmapOfAFreshMemoryDcIsMonochromeAsOnTheDevice) {
     DeleteDC(dc);
     DeleteObject(mono);
     DeleteObject(colour);
+}
+
+// A COLORREF is 0x00BBGGRR; the top byte says how a palette device picks it (1: an index into the
+// selected palette in the low word, 2: the nearest entry of the selected palette).
+TEST_F(ObjectsTest, ColourPartsAndPaletteFormsOfAColorref) {
+    struct {
+        BYTE r, g, b;
+        COLORREF packed;
+    } cases[] = {{0, 0, 0, 0x000000}, {0x12, 0x34, 0x56, 0x563412}, {255, 0, 0, 0x0000FF},
+                 {0, 255, 0, 0x00FF00}, {0, 0, 255, 0xFF0000}, {255, 255, 255, 0xFFFFFF}};
+    for (auto& c : cases) {
+        COLORREF rgb = RGB(c.r, c.g, c.b);
+        EXPECT_EQ(rgb, c.packed);
+        EXPECT_EQ(GetRValue(rgb), c.r);
+        EXPECT_EQ(GetGValue(rgb), c.g);
+        EXPECT_EQ(GetBValue(rgb), c.b);
+        EXPECT_EQ(PALETTERGB(c.r, c.g, c.b), 0x02000000u | c.packed);
+        EXPECT_EQ(GetRValue(PALETTERGB(c.r, c.g, c.b)), c.r) << "the flag byte is no part of the colour";
+        EXPECT_EQ(GetBValue(PALETTERGB(c.r, c.g, c.b)), c.b);
+    }
+    EXPECT_EQ(PALETTEINDEX(0), 0x01000000u);
+    EXPECT_EQ(PALETTEINDEX(0x1234), 0x01001234u);
+    static_assert(GetGValue(RGB(1, 2, 3)) == 2, "usable in constant expressions");
+}
+
+// The records in and out: what CreatePenIndirect and CreateBrushIndirect are given, GetObject hands back.
+TEST_F(ObjectsTest, IndirectPensAndBrushesMatchTheirDirectFormsAndDescribeThemselves) {
+    LOGPEN lp;
+    lp.lopnStyle = PS_DOT;
+    lp.lopnWidth.x = 3;
+    lp.lopnColor = RGB(10, 20, 30);
+    HPEN pen = CreatePenIndirect(&lp);
+    ASSERT_NE(pen, HPEN{});
+    LOGPEN back;
+    std::memset(static_cast<void*>(&back), 0xCC, sizeof back);
+    EXPECT_EQ(GetObject(pen, sizeof back, &back), int(sizeof back));
+    EXPECT_EQ(back.lopnStyle, UINT(PS_DOT));
+    EXPECT_EQ(back.lopnWidth.x, 3);
+    EXPECT_EQ(back.lopnColor, RGB(10, 20, 30));
+    lp.lopnStyle = 77;
+    EXPECT_EQ(CreatePenIndirect(&lp), HPEN{}) << "no such style";
+    EXPECT_EQ(CreatePenIndirect(nullptr), HPEN{});
+
+    LOGBRUSH lb;
+    lb.lbStyle = BS_SOLID;
+    lb.lbColor = RGB(1, 2, 3);
+    HBRUSH solid = CreateBrushIndirect(&lb);
+    lb.lbStyle = BS_NULL;
+    HBRUSH hollow = CreateBrushIndirect(&lb);
+    lb.lbStyle = 2;  // hatched brushes are not made here
+    EXPECT_EQ(CreateBrushIndirect(&lb), HBRUSH{});
+    LOGBRUSH got;
+    EXPECT_EQ(GetObject(solid, sizeof got, &got), int(sizeof got));
+    EXPECT_EQ(got.lbStyle, UINT(BS_SOLID));
+    EXPECT_EQ(got.lbColor, RGB(1, 2, 3));
+    GetObject(hollow, sizeof got, &got);
+    EXPECT_EQ(got.lbStyle, UINT(BS_NULL));
+
+    // The solid brush paints as CreateSolidBrush's does; the hollow one leaves the inside alone.
+    Canvas c(6, 6, 0xFFFFFF);
+    RECT r{1, 1, 4, 4};
+    FillRect(c.dc, &r, solid);
+    EXPECT_EQ(c.at(2, 2), 0x010203u);
+    SelectObject(c.dc, hollow);
+    Rectangle(c.dc, 0, 0, 6, 6);
+    EXPECT_EQ(c.at(2, 2), 0x010203u);
+    EXPECT_EQ(c.at(0, 0), 0x000000u);
+    SelectObject(c.dc, GetStockBrush(WHITE_BRUSH));
+    for (HGDIOBJ o : {HGDIOBJ(Word(pen)), HGDIOBJ(Word(solid)), HGDIOBJ(Word(hollow))})
+        EXPECT_EQ(DeleteObject(o), TRUE);
+}
+
+TEST_F(ObjectsTest, GetObjectTypeNamesEveryKindAndNothingForADeadHandle) {
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    HBRUSH brush = CreateSolidBrush(0);
+    HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    LOGPALETTE lp;
+    lp.palNumEntries = 2;
+    HPALETTE palette = CreatePalette(&lp);
+    HDC memory = CreateCompatibleDC(HDC{});
+    struct {
+        HGDIOBJ object;
+        int type;
+    } cases[] = {{HGDIOBJ(Word(pen)), OBJ_PEN},         {HGDIOBJ(Word(brush)), OBJ_BRUSH},
+                 {HGDIOBJ(Word(font)), OBJ_FONT},       {HGDIOBJ(Word(bitmap)), OBJ_BITMAP},
+                 {HGDIOBJ(Word(palette)), OBJ_PAL},     {HGDIOBJ(Word(memory)), OBJ_MEMDC},
+                 {GetStockObject(BLACK_PEN), OBJ_PEN},  {GetStockObject(NULL_BRUSH), OBJ_BRUSH},
+                 {GetStockObject(SYSTEM_FONT), OBJ_FONT}, {GetStockObject(DEFAULT_PALETTE), OBJ_PAL}};
+    for (auto& c : cases) EXPECT_EQ(GetObjectType(c.object), c.type) << Word(c.object);
+    DeleteDC(memory);
+    EXPECT_EQ(GetObjectType(HGDIOBJ(Word(memory))), 0);
+    for (HGDIOBJ o : {cases[0].object, cases[1].object, cases[2].object, cases[3].object, cases[4].object}) {
+        DeleteObject(o);
+        EXPECT_EQ(GetObjectType(o), 0);
+    }
+}
+
+TEST_F(ObjectsTest, EachGetterReadsWhatItsSetterWrote) {
+    Canvas c(1, 1, 0);
+    EXPECT_EQ(GetBkColor(c.dc), RGB(255, 255, 255));
+    EXPECT_EQ(GetROP2(c.dc), R2_COPYPEN);
+    EXPECT_EQ(GetTextAlign(c.dc), TA_LEFT | TA_TOP);
+    EXPECT_EQ(GetStretchBltMode(c.dc), BLACKONWHITE);
+    SetBkColor(c.dc, RGB(4, 5, 6));
+    SetROP2(c.dc, R2_NOTXORPEN);
+    SetTextAlign(c.dc, TA_CENTER | TA_BASELINE);
+    SetStretchBltMode(c.dc, COLORONCOLOR);
+    EXPECT_EQ(GetBkColor(c.dc), RGB(4, 5, 6));
+    EXPECT_EQ(GetROP2(c.dc), R2_NOTXORPEN);
+    EXPECT_EQ(GetTextAlign(c.dc), TA_CENTER | TA_BASELINE);
+    EXPECT_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
+    int level = SaveDC(c.dc);
+    SetROP2(c.dc, R2_XORPEN);
+    RestoreDC(c.dc, level);
+    EXPECT_EQ(GetROP2(c.dc), R2_NOTXORPEN) << "kept with the DC's saved state";
+    const HDC dead{0x7777};
+    EXPECT_EQ(GetBkColor(dead), CLR_INVALID);
+    EXPECT_EQ(GetROP2(dead), 0);
+    EXPECT_EQ(GetTextAlign(dead), 0u);
+    EXPECT_EQ(GetStretchBltMode(dead), 0);
+}
+
+// The viewport origin moves logical 0, 0; each call hands back the origin it replaced, x low, y high.
+TEST_F(ObjectsTest, ViewportOriginIsSetOffsetAndReadInTwoWords) {
+    Canvas c(10, 10, 0xFFFFFF);
+    EXPECT_EQ(GetViewportOrg(c.dc), 0u);
+    EXPECT_EQ(SetViewportOrg(c.dc, 3, 2), 0u);
+    DWORD before = OffsetViewportOrg(c.dc, -5, 4);
+    EXPECT_EQ(Integer(LOWORD(before)), 3);
+    EXPECT_EQ(Integer(HIWORD(before)), 2);
+    DWORD now = GetViewportOrg(c.dc);
+    EXPECT_EQ(Integer(LOWORD(now)), -2);
+    EXPECT_EQ(Integer(HIWORD(now)), 6);
+    SetPixel(c.dc, 4, 1, RGB(255, 0, 0));
+    EXPECT_EQ(c.at(2, 7), 0xFF0000u);
+    int level = SaveDC(c.dc);
+    SetViewportOrg(c.dc, 0, 0);
+    RestoreDC(c.dc, level);
+    EXPECT_EQ(GetViewportOrg(c.dc), now) << "SaveDC keeps it";
+    EXPECT_EQ(OffsetViewportOrg(HDC{0x7777}, 1, 1), 0u);
 }
 
 }  // namespace

@@ -238,4 +238,24 @@ TEST_F(TextTest, WordBreakWrapsBetweenWords) {
     DeleteObject(font);
 }
 
+// The face name of the font selected, as the program asked for it, cut to the buffer with its terminator.
+TEST_F(TextTest, GetTextFaceNamesTheSelectedFontWithinTheBuffer) {
+    Canvas c(4, 4, 0xFFFFFF);
+    HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HFONT old = SelectObject(c.dc, font);
+    char face[LF_FACESIZE];
+    std::memset(face, 0xCC, sizeof face);
+    EXPECT_EQ(GetTextFace(c.dc, sizeof face, face), 13);
+    EXPECT_STREQ(face, "MS Sans Serif");
+    std::memset(face, 0xCC, sizeof face);
+    EXPECT_EQ(GetTextFace(c.dc, 4, face), 3);
+    EXPECT_STREQ(face, "MS ");
+    EXPECT_EQ(face[4], char(0xCC)) << "nothing written past the buffer";
+    SelectObject(c.dc, old);
+    EXPECT_EQ(GetTextFace(c.dc, sizeof face, face), 6);
+    EXPECT_STREQ(face, "System") << "the DC's own font";
+    EXPECT_EQ(GetTextFace(HDC{0x7777}, sizeof face, face), 0);
+    DeleteObject(font);
+}
+
 }  // namespace

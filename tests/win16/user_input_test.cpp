@@ -221,4 +221,26 @@ TEST_F(UserInput, TheCursorIsWhereTheLastEventPutIt) {
     EXPECT_EQ(p, (POINT{1023, 0})) << "kept on the screen";
 }
 
+// The deepest visible window under a screen point; a disabled child gives way to the window it
+// lies on, and a hidden or minimized window to what is below it.
+TEST_F(UserInput, WindowFromPointFindsTheDeepestVisibleEnabledWindow) {
+    HWND below = windows.top(0, 0, 400, 400);
+    SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND hidden = windows.child(panel, 60, 60, 20, 20, WS_CHILD);
+    struct {
+        POINT p;
+        HWND want;
+    } cases[] = {{{135, 135}, button}, {{115, 115}, panel},  {{165, 165}, panel} /* under the hidden child */,
+                 {{250, 250}, top},    {{350, 350}, below}, {{450, 10}, HWND{}}};
+    for (auto& c : cases) EXPECT_EQ(WindowFromPoint(c.p), c.want) << c.p.x << "," << c.p.y;
+    EXPECT_NE(hidden, HWND{});
+    EnableWindow(button, FALSE);
+    EXPECT_EQ(WindowFromPoint(POINT{135, 135}), panel);
+    ShowWindow(top, SW_MINIMIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{135, 135}), below);
+    ShowWindow(top, SW_RESTORE);
+    ShowWindow(top, SW_HIDE);
+    EXPECT_EQ(WindowFromPoint(POINT{250, 250}), below);
+}
+
 }  // namespace

@@ -154,4 +154,31 @@ TEST_F(UserMessages, TheLoopWaitsOnTheClockAndStallsWhenNothingCanHappen) {
     EXPECT_EQ(machine.clock().now(), 1000u) << "the budget was used up first";
 }
 
+// The time and pointer position of the message last taken off the queue, not of now: a press taken
+// late still reports where and when it happened; a peek that leaves the message changes nothing.
+TEST_F(UserMessages, GetMessageTimeAndPosTellOfTheLastMessageTaken) {
+    HWND h = windows.top(0, 0, 200, 200);
+    machine.pump();
+    machine.clock().advance(1234);
+    headless::mouse_press(30, 40);
+    machine.clock().advance(500);
+    headless::mouse_move(150, 160);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, HWND{}, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_EQ(GetMessageTime(), 0u) << "peeking without removing takes nothing";
+    ASSERT_TRUE(GetMessage(&msg, HWND{}, WM_LBUTTONDOWN, WM_LBUTTONDOWN));
+    EXPECT_EQ(msg.hwnd, h);
+    EXPECT_EQ(GetMessageTime(), 1234u);
+    DWORD pos = GetMessagePos();
+    EXPECT_EQ(Integer(LOWORD(pos)), 30);
+    EXPECT_EQ(Integer(HIWORD(pos)), 40);
+    machine.clock().advance(66);
+    PostMessage(h, WM_USER, 0, 0);
+    ASSERT_TRUE(GetMessage(&msg, HWND{}, WM_USER, WM_USER));
+    EXPECT_EQ(GetMessageTime(), 1800u) << "a posted message carries the time it was posted";
+    pos = GetMessagePos();
+    EXPECT_EQ(Integer(LOWORD(pos)), 150) << "and where the pointer was then";
+    EXPECT_EQ(Integer(HIWORD(pos)), 160);
+}
+
 }  // namespace

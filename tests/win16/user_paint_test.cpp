@@ -161,4 +161,48 @@ TEST_F(UserPaint, ChangedPixelsArePresentedOncePerTurn) {
     EXPECT_EQ(presented[0], (machine::Rect{1, 2, 6, 6}));
 }
 
+// Validating takes the update away without a paint; as updates are kept as one bounding rectangle,
+// a rectangle that covers only part of it leaves all of it to be painted.
+TEST_F(UserPaint, ValidateRectRemovesWhatItCoversWholly) {
+    HWND h = windows.top(0, 0, 100, 100);
+    settle();
+    RECT r;
+    RECT part{10, 10, 20, 20}, more{0, 0, 50, 50};
+    InvalidateRect(h, &part, TRUE);
+    ValidateRect(h, &more);
+    EXPECT_EQ(GetUpdateRect(h, &r, FALSE), FALSE);
+    EXPECT_EQ(r, (RECT{0, 0, 0, 0}));
+
+    InvalidateRect(h, &more, TRUE);
+    ValidateRect(h, &part);
+    EXPECT_EQ(GetUpdateRect(h, &r, FALSE), TRUE);
+    EXPECT_EQ(r, more);
+
+    ValidateRect(h, nullptr);
+    EXPECT_EQ(GetUpdateRect(h, &r, FALSE), FALSE);
+    windows.log.clear();
+    settle();
+    EXPECT_TRUE(windows.of(WM_PAINT).empty());
+    EXPECT_TRUE(windows.of(WM_ERASEBKGND).empty());
+}
+
+// A window here has no frame of its own, so its window DC is its client DC: the same origin and clip.
+TEST_F(UserPaint, GetWindowDcDrawsWhereTheClientDcDraws) {
+    HWND top = windows.top(0, 0, 60, 40);
+    HWND child = windows.child(top, 10, 5, 20, 10);
+    settle();
+    HDC dc = GetWindowDC(child);
+    ASSERT_NE(dc, HDC{});
+    RECT box;
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{0, 0, 20, 10}));
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(dc, 20, 0, RGB(255, 0, 0));  // outside the window
+    EXPECT_EQ(ReleaseDC(child, dc), 1);
+    machine::Surface& s = *win16::surface_of(top);
+    EXPECT_EQ(s.at(10, 5), 0xFF0000u);
+    EXPECT_NE(s.at(30, 5), 0xFF0000u);
+    EXPECT_EQ(win16::dc_count(), 0);
+}
+
 }  // namespace

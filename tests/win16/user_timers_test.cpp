@@ -108,4 +108,10 @@ TEST_F(UserTimers, ATimerWithoutAWindowCallsItsProcedure) {
     EXPECT_EQ(seen_id, id);
 }
 
+TEST_F(UserTimers, GetCurrentTimeIsTheTickCount) {
+    machine.clock().advance(4321);
+    EXPECT_EQ(GetCurrentTime(), 4321u);
+    EXPECT_EQ(GetCurrentTime(), GetTickCount());
+}
+
 }  // namespace

@@ -253,4 +253,112 @@ TEST_F(UserWindows, AFailedCreateLeavesNoWindow) {
     EXPECT_EQ(win16::top_level_windows(list, 4), 0);
 }
 
+TEST_F(UserWindows, AClassGoesOnlyOnceNoWindowOfItIsLeftAndKeepsTheNameItWasGiven) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Passing";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND h = CreateWindow("passing", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    ASSERT_NE(h, HWND{}) << "class names are found whatever their case";
+    char name[16];
+    std::memset(name, 0xCC, sizeof name);
+    EXPECT_EQ(GetClassName(h, name, sizeof name), 7);
+    EXPECT_STREQ(name, "Passing");
+    EXPECT_EQ(GetClassName(h, name, 5), 4) << "cut to the buffer, terminator included";
+    EXPECT_STREQ(name, "Pass");
+    EXPECT_EQ(UnregisterClass("Passing", HINSTANCE{}), FALSE) << "a window of it is alive";
+    DestroyWindow(h);
+    EXPECT_EQ(GetClassName(h, name, sizeof name), 0) << "a dead window has no class";
+    EXPECT_EQ(UnregisterClass("PASSING", HINSTANCE{}), TRUE);
+    EXPECT_EQ(GetClassInfo(HINSTANCE{}, "Passing", &wc), FALSE);
+    EXPECT_EQ(UnregisterClass("Passing", HINSTANCE{}), FALSE) << "gone already";
+    EXPECT_EQ(CreateWindow("Passing", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, nullptr), HWND{});
+    EXPECT_NE(RegisterClass(&wc), 0) << "the name is free again";
+}
+
+// A child moved to another parent keeps its place in parent coordinates and goes below its new
+// siblings; a top-level window, a window into itself or into its own descendant is refused.
+TEST_F(UserWindows, SetParentMovesAChildAndRefusesWhatWouldBreakTheTree) {
+    HWND a = windows.top(0, 0, 100, 100);
+    HWND b = windows.top(200, 0, 100, 100);
+    HWND child = windows.child(a, 10, 20, 30, 30);
+    HWND grandchild = windows.child(child, 1, 1, 5, 5);
+    HWND sibling = windows.child(b, 0, 0, 10, 10);
+    EXPECT_EQ(SetParent(child, b), a);
+    EXPECT_EQ(GetParent(child), b);
+    EXPECT_TRUE(IsChild(b, grandchild));
+    EXPECT_FALSE(IsChild(a, child));
+    EXPECT_EQ(GetWindow(a, GW_CHILD), HWND{});
+    EXPECT_EQ(GetWindow(sibling, GW_HWNDNEXT), child);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r, (RECT{210, 20, 240, 50}));
+    EXPECT_EQ(SetParent(a, b), HWND{}) << "top-level";
+    EXPECT_EQ(SetParent(child, child), HWND{}) << "into itself";
+    EXPECT_EQ(SetParent(child, grandchild), HWND{}) << "into its own descendant";
+    EXPECT_EQ(SetParent(child, HWND{0x7777}), HWND{}) << "no such parent";
+    EXPECT_EQ(GetParent(child), b);
+}
+
+TEST_F(UserWindows, GetTopWindowAndBringWindowToTopSpeakOfTheSameOrder) {
+    HWND lower = windows.top(0, 0, 10, 10);
+    HWND upper = windows.top(0, 0, 10, 10);
+    EXPECT_EQ(GetTopWindow(HWND{}), upper) << "new top-level windows go on top";
+    EXPECT_EQ(BringWindowToTop(lower), TRUE);
+    EXPECT_EQ(GetTopWindow(HWND{}), lower);
+    EXPECT_EQ(GetWindow(lower, GW_HWNDNEXT), upper);
+
+    HWND first = windows.child(upper, 0, 0, 5, 5);
+    HWND second = windows.child(upper, 0, 0, 5, 5);
+    EXPECT_EQ(GetTopWindow(upper), first);
+    BringWindowToTop(second);
+    EXPECT_EQ(GetTopWindow(upper), second);
+    EXPECT_EQ(GetTopWindow(first), HWND{}) << "no children";
+    EXPECT_EQ(BringWindowToTop(HWND{0x7777}), FALSE);
+}
+
+// Client coordinates of the parent; hidden and disabled children are found as well, the topmost
+// of overlapping ones first; a point outside the parent finds nothing.
+TEST_F(UserWindows, ChildWindowFromPointLooksOnlyOneLevelDown) {
+    HWND parent = windows.top(100, 100, 100, 80);
+    HWND left = windows.child(parent, 0, 0, 50, 80);
+    HWND over = windows.child(parent, 40, 0, 60, 40, WS_CHILD);  // hidden, below left in the order
+    HWND inner = windows.child(left, 5, 5, 10, 10);
+    EnableWindow(left, FALSE);
+    struct {
+        POINT p;
+        HWND want;
+    } cases[] = {{{7, 7}, left},     {{45, 10}, left},     {{60, 10}, over},  {{60, 50}, parent},
+                 {{99, 79}, parent}, {{100, 10}, HWND{}}, {{-1, 0}, HWND{}}};
+    for (auto& c : cases) EXPECT_EQ(ChildWindowFromPoint(parent, c.p), c.want) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(ChildWindowFromPoint(left, POINT{6, 6}), inner);
+    EXPECT_EQ(ChildWindowFromPoint(HWND{0x7777}, POINT{0, 0}), HWND{});
+}
+
+// The pop-ups an owner hid come back when it shows them again; one the program hid itself stays hidden.
+TEST_F(UserWindows, ShowOwnedPopupsHidesTheVisibleOnesAndBringsBackOnlyThose) {
+    HWND owner = windows.top(0, 0, 100, 100);
+    HWND shown = windows.top(0, 0, 50, 50, WS_POPUP | WS_VISIBLE, owner);
+    HWND hidden = windows.top(0, 0, 50, 50, WS_POPUP, owner);
+    HWND stranger = windows.top(0, 0, 50, 50);
+    windows.log.clear();
+    EXPECT_EQ(ShowOwnedPopups(owner, FALSE), TRUE);
+    EXPECT_FALSE(IsWindowVisible(shown));
+    EXPECT_TRUE(IsWindowVisible(owner));
+    EXPECT_TRUE(IsWindowVisible(stranger));
+    auto notes = windows.of(WM_SHOWWINDOW);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].hwnd, shown);
+    EXPECT_EQ(notes[0].wparam, FALSE);
+    EXPECT_EQ(notes[0].lparam, SW_PARENTCLOSING);
+    windows.log.clear();
+    EXPECT_EQ(ShowOwnedPopups(owner, TRUE), TRUE);
+    EXPECT_TRUE(IsWindowVisible(shown));
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    notes = windows.of(WM_SHOWWINDOW);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].lparam, SW_PARENTOPENING);
+    EXPECT_EQ(ShowOwnedPopups(HWND{0x7777}, TRUE), FALSE);
+}
+
 }  // namespace
