@@ -104,6 +104,9 @@ SnapshotResult do_snapshot(const Snapshot& snapshot, const std::filesystem::path
     std::string who = active ? "of the active window" : "of " + snapshot.window;
     const machine::Surface* surface = window != HWND{} ? win16::surface_of(window) : nullptr;
     if (!surface) return {false, "snapshot " + who + ": no such window"};
+    // A window that cannot be seen holds no pixels: there is no picture to write.
+    if (surface->pixels().empty())
+        return {false, "snapshot " + who + ": it shows no pixels (hidden, minimized or of no size)"};
     std::filesystem::path target = folder / std::filesystem::path(snapshot.file);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);

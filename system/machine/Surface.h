@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,10 +30,28 @@ public:
     const std::vector<Pixel>& pixels() const { return pixels_; }
 
     void resize(int width, int height, Pixel fill = 0) {
+        released_ = false;
         width_ = std::max(width, 0);
         height_ = std::max(height, 0);
         pixels_.assign(std::size_t(width_) * std::size_t(height_), fill);
         mark_dirty({0, 0, width_, height_});
+    }
+
+    // Gives the pixels back while nobody can see them: the surface is then 0 x 0, so nothing is
+    // drawn on it or read from it, until resize() makes it again.
+    void release() {
+        given_back() += pixels_.capacity() * sizeof(Pixel);
+        std::vector<Pixel>().swap(pixels_);
+        width_ = height_ = 0;
+        dirty_ = {};
+        released_ = true;
+    }
+    bool released() const { return released_; }
+    // Bytes of pixels released since the last call: the heap has pages to hand back.
+    static std::size_t take_given_back() {
+        std::size_t n = given_back();
+        given_back() = 0;
+        return n;
     }
 
     // Drawing code reports what it touched; the core presents the union once per turn of the loop.
@@ -57,10 +76,16 @@ public:
     }
 
 private:
+    static std::size_t& given_back() {
+        static std::size_t bytes = 0;
+        return bytes;
+    }
+
     int width_ = 0;
     int height_ = 0;
     std::vector<Pixel> pixels_;
     Rect dirty_;
+    bool released_ = false;
 };
 
 }  // namespace machine

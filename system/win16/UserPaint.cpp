@@ -27,7 +27,8 @@ HDC track(HDC dc, HWND h, std::optional<RECT> paint) {
 }
 
 bool find_paint_in(Window* w, HWND filter, MSG* msg) {
-    if (!w->visible_flag()) return false;
+    // A minimized window shows no client area: its paint waits until it is restored.
+    if (!w->visible_flag() || (!w->is_child() && w->iconic)) return false;
     if (!rect_empty(w->update) && (filter == HWND{} || w->handle == filter || IsChild(filter, w->handle))) {
         *msg = MSG{w->handle, WM_PAINT, 0, 0, now_ms(), user().cursor};
         return true;
@@ -56,6 +57,9 @@ RECT bounding(const RECT& a, const RECT& b) {
 
 void invalidate(Window* w, const RECT& r, bool erase) {
     if (!is_visible(w)) return;
+    // Pixels given back are painted whole when they are made again.
+    Window* top = top_level_of(w);
+    if (top->surface && top->surface->released()) return;
     RECT part = intersect(r, client_of(w));
     if (rect_empty(part)) return;
     w->update = bounding(w->update, part);

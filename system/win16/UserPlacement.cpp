@@ -51,6 +51,24 @@ void place_in_order(Window* w, HWND after) {
     list.insert(list.begin() + std::ptrdiff_t(at), w->handle);
 }
 
+// A top-level window's pixels are held only while it can be seen: hidden or minimized, it draws
+// nothing (as Windows sends no WM_PAINT to an invisible window, nothing was kept for it either),
+// and shown again its surface is made anew and painted whole.
+void sync_pixels(Window* w) {
+    if (w->is_child() || !w->surface) return;
+    bool seen = w->visible_flag() && !w->iconic;
+    if (seen == !w->surface->released()) return;
+    if (seen) {
+        w->surface->resize(w->width(), w->height(), 0xFFFFFF);
+    } else {
+        w->surface->release();
+        w->update = {};
+        w->erase = false;
+    }
+    retarget_dcs();
+    if (seen) invalidate(w, RECT{0, 0, Integer(w->width()), Integer(w->height())}, true);
+}
+
 void set_visible(HWND h, bool visible, LPARAM reason) {
     Window* w = find_window(h);
     if (!w || w->visible_flag() == visible) return;
@@ -62,6 +80,7 @@ void set_visible(HWND h, bool visible, LPARAM reason) {
     } else {
         w->style &= ~WS_VISIBLE;
     }
+    sync_pixels(w);
     if (visible) InvalidateRect(h, nullptr, TRUE);
     sync_display(top_level_of(w)->handle);
 }
@@ -94,6 +113,7 @@ void set_iconic(HWND h, bool iconic) {
     } else {
         w->style &= ~WS_MINIMIZE;
     }
+    sync_pixels(w);
     send(h, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
          MAKELONG(Word(w->width()), Word(w->height())));
     if (!w->is_child()) show_owned(h, !iconic);
@@ -216,7 +236,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
     if (moved || sized) {
         if (redraw && w->is_child()) invalidate_parent_area(w);
         w->rect = {Integer(nx), Integer(ny), Integer(nx + nw), Integer(ny + nh)};
-        if (sized && w->surface) w->surface->resize(nw, nh, 0xFFFFFF);
+        if (sized && w->surface && !w->surface->released()) w->surface->resize(nw, nh, 0xFFFFFF);
         // Child windows share their top-level surface: a move leaves the old pixels behind, so the
         // window is drawn again where it now is.
         if (redraw && (sized || w->is_child())) InvalidateRect(h, nullptr, TRUE);

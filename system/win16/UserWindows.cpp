@@ -332,7 +332,9 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     if (child) {
         pw->children.push_back(h);
     } else {
-        raw->surface = std::make_unique<machine::Surface>(width, height, 0xFFFFFF);
+        // Its pixels are made when it first shows (UserPlacement.cpp).
+        raw->surface = std::make_unique<machine::Surface>();
+        raw->surface->release();
         link_top_level(raw);
         raw->told = display_state(raw);
         if (machine::installed() && machine::current().display)

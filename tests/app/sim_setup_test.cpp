@@ -210,6 +210,27 @@ TEST_F(SimSnapshot, MissingWindowFailsTheRunButNotTheProgram) {
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+int hidden_shot_program() {
+    ShotForm form(nullptr);
+    form.SetName("Form1");
+    form.SetBounds(10, 20, 40, 30);
+    form.HandleNeeded();
+    ShowWindow(form.Handle(), SW_HIDE);
+    MSG msg{};
+    while (GetMessage(&msg, HWND{}, 0, 0)) DispatchMessage(&msg);
+    return 0;
+}
+
+// A hidden window has no picture: the run says so and writes no file.
+TEST_F(SimSnapshot, HiddenWindowFailsTheRunAndWritesNothing) {
+    Ran r = run("start\nsnapshot Form1 hidden.png\n", hidden_shot_program, folder);
+    EXPECT_EQ(r.status, sim::status_failed);
+    EXPECT_NE(r.out.find("     0 ms  snapshot of Form1: it shows no pixels (hidden, minimized or of no size)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(SimSnapshot, UnwritableFileIsReported) {
     std::ofstream(folder / "blocker") << "a file where a folder should be";
     Ran r = run("start\nsnapshot Form1 blocker/form.png\n", shot_program, folder);

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
 
 #include "system/machine/Surface.h"
 #include "system/machine/Trace.h"
+#include "system/machine/x11/KeyboardLibraries.h"
 #include "system/machine/x11/X11Display.h"
 #include "system/win16/UserIcons.h"
 #include "tests/machine/x11/Desktop.h"
@@ -232,6 +236,43 @@ TEST_F(Windows, TheDesktopsCloseMouseAndKeysReachTheCore) {
         return downs.size() >= want.size();
     }, 3000);
     EXPECT_EQ(downs, want);
+}
+
+bool library_mapped(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
+// The keyboard's libraries are loaded by the first key, not linked: that key and the next ones
+// still arrive as the keys they are.
+TEST_F(Windows, AKeyAsTheFirstEventLoadsTheKeyMapAndArrives) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (x11::keyboard_libraries_loaded()) GTEST_SKIP() << "an earlier test of this process has loaded them";
+    EXPECT_FALSE(library_mapped("libxkbcommon")) << "xkbcommon is linked";
+    EXPECT_FALSE(library_mapped("libxcb-xkb")) << "XCB's XKB is linked";
+    HWND form = CreateWindow("TestForm", "first key", WS_CAPTION | WS_VISIBLE, 200, 200, 100, 80, HWND{}, HMENU{},
+                             HINSTANCE{}, nullptr);
+    SetActiveWindow(form);
+    SetFocus(form);
+    ASSERT_NE(shown(form), 0u);
+    EXPECT_FALSE(x11::keyboard_libraries_loaded()) << "a window shown needs no key map";
+
+    // Without a window manager the keys go to the window under the pointer.
+    run(server.name(), "xdotool mousemove 230 250 key b Escape");
+    std::vector<std::pair<UINT, int>> got;
+    pump_until([&] {
+        got.clear();
+        for (const Seen& k : seen)
+            if (k.message == WM_KEYDOWN || k.message == WM_KEYUP) got.push_back({k.message, int(k.wparam)});
+        return got.size() >= 4;
+    }, 3000);
+    std::vector<std::pair<UINT, int>> want{{WM_KEYDOWN, 'B'}, {WM_KEYUP, 'B'}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE}};
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(library_mapped("libxkbcommon"));
+    DestroyWindow(form);
 }
 
 TEST_F(Windows, APopUpWithTheCaptureHoldsThePointer) {

@@ -1,10 +1,11 @@
-// Finding the faces' files through fontconfig without letting it write its caches, with Liberation Sans and DejaVu Sans to stand in.
+// Finding the faces' files where Debian's packages put them, else through fontconfig without letting it write its caches, with Liberation Sans and DejaVu Sans to stand in.
 #include "system/machine/fonts/FontFiles.h"
 
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/Fonts.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -21,6 +22,58 @@ namespace machine::fonts {
 namespace {
 
 constexpr const char* StandIns[] = {"Liberation Sans", "DejaVu Sans"};
+
+// Where fonts-liberation2 and fonts-dejavu-core put the styles of the families a form's face is
+// drawn with. Asking fontconfig for them means parsing its whole configuration and reading every
+// folder's cache, more than a thousand system calls and a megabyte at start-up, to learn these
+// names; a file that is not there, or a user with fonts of their own, still has it asked.
+struct KnownFace {
+    const char* family;
+    bool bold, italic;
+    const char* path;
+};
+constexpr KnownFace KnownFaces[] = {
+    {"Liberation Sans", false, false, "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+    {"Liberation Sans", true, false, "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+    {"Liberation Sans", false, true, "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
+    {"Liberation Sans", true, true, "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf"},
+    {"DejaVu Sans", false, false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"DejaVu Sans", true, false, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+};
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Fonts or a font configuration of the user's own may give a family another file (fontconfig
+// prefers the user's folders), so then fontconfig is asked after all.
+bool user_may_choose_otherwise() {
+    static const bool may = [] {
+        if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return true;
+        const char* home_env = std::getenv("HOME");
+        std::string home = home_env ? home_env : "";
+        auto xdg = [&](const char* name, const char* fallback) {
+            const char* v = std::getenv(name);
+            return v && *v ? std::string(v) : home + fallback;
+        };
+        std::vector<std::string> places = {xdg("XDG_DATA_HOME", "/.local/share") + "/fonts",
+                                           xdg("XDG_CONFIG_HOME", "/.config") + "/fontconfig"};
+        if (!home.empty())
+            for (const char* p : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d"}) places.push_back(home + p);
+        for (const std::string& p : places)
+            if (exists(p)) return true;
+        return false;
+    }();
+    return may;
+}
+
+const char* known_place(const std::string& family, bool bold, bool italic) {
+    if (user_may_choose_otherwise()) return nullptr;
+    for (const KnownFace& k : KnownFaces)
+        if (family == k.family && bold == k.bold && italic == k.italic && access(k.path, R_OK) == 0) return k.path;
+    return nullptr;
+}
 
 const FcChar8* fc_string(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
@@ -204,6 +257,8 @@ const FaceFile& face_for(const std::string& family, bool bold, bool italic) {
     static std::map<Key, FaceFile> faces;
     auto it = faces.find(Key{family, bold, italic});
     if (it != faces.end()) return it->second;
+    if (const char* path = known_place(family, bold, italic))
+        return faces[Key{family, bold, italic}] = FaceFile{family, path, 0};
     // Every style of the family, and of the forms' faces, is looked up in one go and fontconfig is
     // then handed back: its configuration and caches would otherwise stay resident for the life of
     // a program that needs a handful of file names.

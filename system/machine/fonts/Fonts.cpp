@@ -3,6 +3,7 @@
 
 #include "system/machine/Trace.h"
 #include "system/machine/CodePages.h"
+#include "system/machine/fonts/FaceUnits.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/OwnStrikes.h"
@@ -58,19 +59,6 @@ FT_Int32 load_flags(Hinting hinting) {
     return FT_LOAD_DEFAULT;
 }
 
-struct FaceMetricsUnits {
-    int upem = 2048;
-    int win_ascent = 0;
-    int win_descent = 0;
-    int hhea_ascender = 0;
-    int hhea_descender = 0;
-    int line_gap = 0;
-    int avg_char_width = 0;
-    int max_advance = 0;
-    int underline_position = 0;
-    int underline_thickness = 0;
-};
-
 FT_Face open_face(const std::string& family, bool bold, bool italic) {
     const FaceFile& file = face_for(family, bold, italic);
     FT_Face face = nullptr;
@@ -81,8 +69,8 @@ FT_Face open_face(const std::string& family, bool bold, bool italic) {
     return face;
 }
 
-FaceMetricsUnits read_units(FT_Face face) {
-    FaceMetricsUnits u;
+FaceUnits read_units(FT_Face face) {
+    FaceUnits u;
     u.upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     auto* os2 = static_cast<TT_OS2*>(freetype().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     auto* hhea = static_cast<TT_HoriHeader*>(freetype().FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -106,18 +94,24 @@ FaceMetricsUnits read_units(FT_Face face) {
 }
 
 // The design units of each style, read once: they decide sizes before any size is set.
-const FaceMetricsUnits& units_for(const std::string& family, bool bold, bool italic) {
-    static std::map<std::tuple<std::string, bool, bool>, std::optional<FaceMetricsUnits>> cache;
+const FaceUnits& units_for(const std::string& family, bool bold, bool italic) {
+    static std::map<std::tuple<std::string, bool, bool>, std::optional<FaceUnits>> cache;
     auto& slot = cache[{family, bold, italic}];
     if (!slot) {
-        FT_Face face = open_face(family, bold, italic);
-        slot = read_units(face);
-        freetype().FT_Done_Face(face);
+        // Read from the file's tables where it can be, so that a font used only for its metrics or
+        // drawn from a strike of our own never starts the engine.
+        const FaceFile& file = face_for(family, bold, italic);
+        slot = read_face_units(file.path, file.index);
+        if (!slot) {
+            FT_Face face = open_face(family, bold, italic);
+            slot = read_units(face);
+            freetype().FT_Done_Face(face);
+        }
     }
     return *slot;
 }
 
-int cell_height(const FaceMetricsUnits& u, int ppem) {
+int cell_height(const FaceUnits& u, int ppem) {
     return scale(u.win_ascent, ppem, u.upem) + scale(u.win_descent, ppem, u.upem);
 }
 
@@ -128,7 +122,7 @@ class FreeTypeFont final : public Font {
 public:
     FreeTypeFont(const FaceSettings& settings, bool bold, bool italic, int ppem)
         : settings_(settings), bold_(bold), italic_(italic) {
-        const FaceMetricsUnits& u = units_for(settings.family, bold, italic);
+        const FaceUnits& u = units_for(settings.family, bold, italic);
         m_.ppem = ppem;
         m_.ascent = scale(u.win_ascent, ppem, u.upem);
         m_.descent = scale(u.win_descent, ppem, u.upem);
@@ -205,7 +199,7 @@ private:
 // A strike of the project's own: everything is drawn already, so no face is ever opened.
 class StrikeFont final : public Font {
 public:
-    StrikeFont(const Strike& strike, const FaceMetricsUnits& u) : strike_(strike) {
+    StrikeFont(const Strike& strike, const FaceUnits& u) : strike_(strike) {
         m_.ppem = strike.char_height;
         m_.ascent = strike.ascent;
         m_.descent = strike.descent;
@@ -280,7 +274,7 @@ static int ppem_for_height(const std::string& family, int height, bool bold, boo
     if (height == 0) return default_char_height;
     if (height < 0) return std::min(-height, max_ppem);
     // A cell height: the largest em whose cell still fits, as the font mapper picks it.
-    const FaceMetricsUnits& u = units_for(family, bold, italic);
+    const FaceUnits& u = units_for(family, bold, italic);
     int h = std::min(height, max_ppem);
     int ppem = std::max(1, int(double(h) * u.upem / std::max(1, u.win_ascent + u.win_descent)) + 1);
     while (ppem > 1 && cell_height(u, ppem) > h) --ppem;

@@ -3,8 +3,9 @@
 
 namespace host {
 
-// After a burst of text (start-up, a window shown, a tip), the font engine goes and the heap
-// gives back the pages its work left free; a sleep with nothing of the kind costs nothing.
+// After a burst of text (start-up, a window shown, a tip), the font engine goes, and after it or
+// a window hidden, whose pixels went with it, the heap gives back the pages left free; a sleep
+// with nothing of the kind costs nothing.
 void release_idle_memory();
 
 }  // namespace host

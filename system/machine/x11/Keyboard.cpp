@@ -1,16 +1,10 @@
 // The keyboard's map from key symbols to virtual keys, and the keys held down.
 #include "system/machine/x11/Keyboard.h"
 
-// xkb.h names a field "explicit", which C++ reserves.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
-
 #include <cstdlib>
 
 #include "system/machine/x11/Connection.h"
+#include "system/machine/x11/KeyboardLibraries.h"
 #include "system/win16/User.h"
 #include "system/win16/UserDriver.h"
 
@@ -62,51 +56,53 @@ bool is_keypad(xkb_keysym_t s) { return s >= XKB_KEY_KP_Space && s <= XKB_KEY_KP
 }  // namespace
 
 std::unique_ptr<Keyboard> Keyboard::create(Connection& x) {
-    if (!xkb_x11_setup_xkb_extension(x.c(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+    const KeyboardCalls* k = keyboard_calls();
+    if (!k) return nullptr;
+    if (!k->xkb_x11_setup_xkb_extension(x.c(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return nullptr;
-    std::int32_t device = xkb_x11_get_core_keyboard_device_id(x.c());
+    std::int32_t device = k->xkb_x11_get_core_keyboard_device_id(x.c());
     if (device < 0) return nullptr;
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_context* context = k->xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!context) return nullptr;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, x.c(), device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, x.c(), device) : nullptr;
+    xkb_keymap* keymap = k->xkb_x11_keymap_new_from_device(context, x.c(), device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_state* state = keymap ? k->xkb_x11_state_new_from_device(keymap, x.c(), device) : nullptr;
     if (!state) {
-        if (keymap) xkb_keymap_unref(keymap);
-        xkb_context_unref(context);
+        if (keymap) k->xkb_keymap_unref(keymap);
+        k->xkb_context_unref(context);
         return nullptr;
     }
     // Held keys then repeat as presses alone, as the core's key messages expect.
     std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    std::free(xcb_xkb_per_client_flags_reply(
-        x.c(), xcb_xkb_per_client_flags(x.c(), XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
-    return std::unique_ptr<Keyboard>(new Keyboard(context, keymap, state));
+    std::free(k->xcb_xkb_per_client_flags_reply(
+        x.c(), k->xcb_xkb_per_client_flags(x.c(), XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
+    return std::unique_ptr<Keyboard>(new Keyboard(*k, context, keymap, state));
 }
 
-Keyboard::Keyboard(xkb_context* context, xkb_keymap* keymap, xkb_state* state)
-    : context_(context), keymap_(keymap), state_(state) {}
+Keyboard::Keyboard(const KeyboardCalls& calls, xkb_context* context, xkb_keymap* keymap, xkb_state* state)
+    : calls_(calls), context_(context), keymap_(keymap), state_(state) {}
 
 Keyboard::~Keyboard() {
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    xkb_context_unref(context_);
+    calls_.xkb_state_unref(state_);
+    calls_.xkb_keymap_unref(keymap_);
+    calls_.xkb_context_unref(context_);
 }
 
 int Keyboard::vk_of(xcb_keycode_t key) const {
     // The key's first level names it whatever the modifiers: Shift+1 is still the key '1'. The
     // keypad is the exception, where Num Lock decides between digits and movement.
     const xkb_keysym_t* syms = nullptr;
-    xkb_layout_index_t layout = xkb_state_key_get_layout(state_, key);
+    xkb_layout_index_t layout = calls_.xkb_state_key_get_layout(state_, key);
     if (layout == XKB_LAYOUT_INVALID) layout = 0;
-    int n = xkb_keymap_key_get_syms_by_level(keymap_, key, layout, 0, &syms);
+    int n = calls_.xkb_keymap_key_get_syms_by_level(keymap_, key, layout, 0, &syms);
     xkb_keysym_t base = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
-    if (is_keypad(base) || base == XKB_KEY_NoSymbol) base = xkb_state_key_get_one_sym(state_, key);
+    if (is_keypad(base) || base == XKB_KEY_NoSymbol) base = calls_.xkb_state_key_get_one_sym(state_, key);
     return vk_of_symbol(base);
 }
 
 void Keyboard::deliver(xcb_keycode_t key, bool down) {
     int vk = vk_of(key);
-    xkb_state_update_key(state_, key, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+    calls_.xkb_state_update_key(state_, key, down ? XKB_KEY_DOWN : XKB_KEY_UP);
     if (vk == 0) return;
     if (down) {
         down_.insert(vk);

@@ -13,10 +13,12 @@ struct xkb_state;
 namespace x11 {
 
 class Connection;
+struct KeyboardCalls;
 
 class Keyboard {
 public:
-    // Null when the server has no XKB; keys are then not delivered.
+    // Null when the server has no XKB or the keyboard's libraries cannot be loaded; keys are then
+    // not delivered.
     static std::unique_ptr<Keyboard> create(Connection& x);
     ~Keyboard();
     Keyboard(const Keyboard&) = delete;
@@ -30,7 +32,9 @@ public:
     void release_all();
 
 private:
-    Keyboard(xkb_context* context, xkb_keymap* keymap, xkb_state* state);
+    Keyboard(const KeyboardCalls& calls, xkb_context* context, xkb_keymap* keymap, xkb_state* state);
+
+    const KeyboardCalls& calls_;
 
     xkb_context* context_;
     xkb_keymap* keymap_;
