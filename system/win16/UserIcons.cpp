@@ -22,12 +22,15 @@ struct Icon {
     std::vector<machine::Pixel> colour;
     std::vector<std::uint8_t> mask;  // 1: the screen shows through (or is inverted)
     bool shared = false;
+    // Never the same for two icons of one run: a handle used again names another picture.
+    std::uint32_t serial = 0;
 };
 
 struct IconTable {
     std::unordered_map<Word, Icon> icons;
     std::map<std::string, Word> by_resource;  // upper-case name to shared handle
     Word next = first_icon;
+    std::uint32_t next_serial = 1;
 };
 
 IconTable table;
@@ -39,6 +42,8 @@ HICON add(Icon icon) {
         Word h = table.next;
         table.next = h >= last_icon ? first_icon : Word(h + 1);
         if (!table.icons.count(h)) {
+            icon.serial = table.next_serial++;
+            if (table.next_serial == 0) table.next_serial = 1;
             table.icons[h] = std::move(icon);
             return HICON(h);
         }
@@ -60,6 +65,11 @@ std::string upper(std::string_view s) {
 
 int icon_count() { return int(table.icons.size()); }
 bool is_icon(HICON icon) { return find(icon) != nullptr; }
+
+std::uint32_t icon_serial(HICON icon) {
+    const Icon* i = find(icon);
+    return i ? i->serial : 0;
+}
 
 bool same_icon_picture(HICON a, HICON b) {
     const Icon* x = find(a);
