@@ -122,7 +122,10 @@ public:
 
     // Device coordinates; the caller has clipped.
     Pixel get(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
+    // A pixel that already has the colour is not written, and its surface is not told of it: what
+    // is presented is what changed.
     void put(int x, int y, Pixel p);
+    const Pixel* data() const { return pixels_; }
     // Logical coordinates, clipped here.
     bool inside(int x, int y) const {
         return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom;
