@@ -39,14 +39,21 @@ bool plain_copy(Dc& d, Dc& s, const Axis& ax, const Axis& ay) {
     if (st.mono() || t.mono() || st.data() == t.data() || ax.mirror || ay.mirror) return false;
     const machine::Rect area = t.clipped(t.to_device({ax.dest_start, ay.dest_start, ax.dest_start + ax.dest_len,
                                                       ay.dest_start + ay.dest_len}));
-    for (int py = area.top; py < area.bottom; ++py) {
-        // Where the source device ends, the destination stays.
+    if (area.empty()) return true;
+    // The source column of each destination column, worked out once for all rows.
+    std::vector<int> columns(std::size_t(area.right - area.left));
+    for (int px = area.left; px < area.right; ++px)
+        columns[std::size_t(px - area.left)] = ax.map(px - t.origin_x() - ax.dest_start) + st.origin_x();
+    // Where the source device ends, the destination stays; without mirroring the columns inside
+    // it are one run.
+    int left = area.left, right = area.right;
+    while (left < right && columns[std::size_t(left - area.left)] < 0) ++left;
+    while (right > left && columns[std::size_t(right - 1 - area.left)] >= st.width()) --right;
+    for (int py = area.top; py < area.bottom && left < right; ++py) {
         const int sy = ay.map(py - t.origin_y() - ay.dest_start) + st.origin_y();
         if (sy < 0 || sy >= st.height()) continue;
-        for (int px = area.left; px < area.right; ++px) {
-            const int sx = ax.map(px - t.origin_x() - ax.dest_start) + st.origin_x();
-            if (sx >= 0 && sx < st.width()) t.put(px, py, st.get(sx, sy));
-        }
+        const Pixel* from = st.data() + std::size_t(sy) * std::size_t(st.width());
+        t.put_row(py, left, right, [&](int px) { return from[columns[std::size_t(px - area.left)]]; });
     }
     return true;
 }
