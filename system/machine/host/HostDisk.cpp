@@ -51,7 +51,16 @@ std::optional<char32_t> next_utf8(std::string_view& s) {
 // The OEM spelling of a host name, if DOS can name it at all.
 std::optional<std::string> utf8_to_oem(std::string_view name) {
     std::string out;
+    out.reserve(name.size());
     while (!name.empty()) {
+        // Printable ASCII is itself in OEM 437: the usual name takes no look-up.
+        const unsigned char c = static_cast<unsigned char>(name.front());
+        if (c >= 0x20 && c < 0x7F) {
+            if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos) return std::nullopt;
+            out += char(c);
+            name.remove_prefix(1);
+            continue;
+        }
         auto u = next_utf8(name);
         if (!u || *u < 0x20 || std::u32string_view(U"\\/:*?\"<>|").find(*u) != std::u32string_view::npos)
             return std::nullopt;
