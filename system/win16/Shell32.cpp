@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "system/machine/Machine.h"
 #include "system/machine/Trace.h"
@@ -72,14 +73,21 @@ struct Record {
     DWORD flags = 0;
     DWORD callback_message = 0;
     DWORD icon = 0;
-    std::string tip;
+    // Held in place: a record that changes nothing allocates nothing.
+    std::array<char, NotifyTipBytes> tip_chars{};
+    std::size_t tip_length = 0;
+    std::string_view tip() const { return {tip_chars.data(), tip_length}; }
 };
 
 // Reads only what the flags ask for, each part through the flat address.
 std::optional<Record> read_record(DWORD address) {
     std::array<Byte, NotifyHeaderSize> head;
     if (!flat_read(address, head.data(), NotifyHeaderSize)) return std::nullopt;
-    Record r{get_le32(&head[0]), get_le32(&head[4]), get_le32(&head[8]), get_le32(&head[12]), 0, 0, {}};
+    Record r;
+    r.size = get_le32(&head[0]);
+    r.window = get_le32(&head[4]);
+    r.id = get_le32(&head[8]);
+    r.flags = get_le32(&head[12]);
     DWORD needed = NotifyHeaderSize;
     if (r.flags & NIF_MESSAGE) needed = std::max<DWORD>(needed, 20);
     if (r.flags & NIF_ICON) needed = std::max<DWORD>(needed, NotifyTipOffset);
@@ -95,10 +103,9 @@ std::optional<Record> read_record(DWORD address) {
         r.icon = get_le32(field);
     }
     if (r.flags & NIF_TIP) {
-        std::array<char, NotifyTipBytes> tip;
+        std::array<char, NotifyTipBytes>& tip = r.tip_chars;
         if (!flat_read(address + NotifyTipOffset, tip.data(), NotifyTipBytes)) return std::nullopt;
-        std::size_t n = std::find(tip.begin(), tip.begin() + NotifyTipMaxChars, '\0') - tip.begin();
-        r.tip.assign(tip.data(), n);
+        r.tip_length = std::size_t(std::find(tip.begin(), tip.begin() + NotifyTipMaxChars, '\0') - tip.begin());
     }
     return r;
 }
@@ -167,7 +174,7 @@ bool add(const Record& r, HWND window) {
     bool changed = false;
     if ((r.flags & NIF_ICON) && !take_picture(r, icon, changed)) return false;
     if (r.flags & NIF_MESSAGE) icon.callback_message = UINT(r.callback_message);
-    if (r.flags & NIF_TIP) icon.tip = r.tip;
+    if (r.flags & NIF_TIP) icon.tip = r.tip();
     area().icons.push_back(std::move(icon));
     Icon& added = area().icons.back();
     if (machine::Tray* t = tray()) t->icon_added(key_of(added), info_of(added));
@@ -182,8 +189,8 @@ bool modify(const Record& r, HWND window) {
     bool changed = false;
     if ((r.flags & NIF_ICON) && !take_picture(r, *it, changed)) return false;
     if (r.flags & NIF_MESSAGE) it->callback_message = UINT(r.callback_message);
-    if ((r.flags & NIF_TIP) && it->tip != r.tip) {
-        it->tip = r.tip;
+    if ((r.flags & NIF_TIP) && it->tip != r.tip()) {
+        it->tip = r.tip();
         changed = true;
     }
     // The tray hears only of a difference from what it was last given.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace win16 {
@@ -26,9 +27,20 @@ struct Icon {
     std::uint32_t serial = 0;
 };
 
+// Resource names compare as USER compares them, without case, and without a copy of the name
+// asked for at every look-up (the program asks for its tray image at every check).
+struct NoCase {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
+        });
+    }
+};
+
 struct IconTable {
     std::unordered_map<Word, Icon> icons;
-    std::map<std::string, Word> by_resource;  // upper-case name to shared handle
+    std::map<std::string, Word, NoCase> by_resource;  // name to shared handle
     Word next = first_icon;
     std::uint32_t next_serial = 1;
 };
@@ -191,7 +203,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON h) {
 
 HICON LoadIcon(HINSTANCE, LPCSTR name) {
     if (!name || IS_INTRESOURCE(name)) return HICON{};
-    std::string key = upper(name);
+    const std::string_view key(name);
     if (auto it = table.by_resource.find(key); it != table.by_resource.end() && find(HICON(it->second)))
         return HICON(it->second);
     const Resource* res = find_resource(name, ".ico");
@@ -201,7 +213,7 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
     HICON h = create_icon(r.image);
     if (h == HICON{}) return h;
     find(h)->shared = true;
-    table.by_resource[key] = Word(h);
+    table.by_resource.insert_or_assign(upper(key), Word(h));
     return h;
 }
 
