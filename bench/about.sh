@@ -27,23 +27,9 @@ for tool in Xvfb trayer xwininfo xdotool; do
 done
 [ -x "$brindlow" ] || { echo "about.sh: no Brindlow at $brindlow (build it, or say --brindlow PATH)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/brindlow-about.XXXXXX)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-trayer --edge bottom --align left --widthtype request --height 34 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")' && break; sleep 0.05; done
+# shellcheck source=bench/desktop.sh
+source "$here/bench/desktop.sh"
+desktop_start about
 panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
 
 mkdir -p "$work/home/.config/brindlow"
