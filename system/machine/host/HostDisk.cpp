@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "system/machine/Trace.h"
@@ -113,7 +114,7 @@ constexpr std::size_t listings_kept = 16;
 
 constexpr std::string_view swap_file_name = "WIN386.SWP";
 
-void dos_stamp(std::time_t when, machine::DirEntry& e) {
+void convert_stamp(std::time_t when, machine::DirEntry& e) {
     std::tm t{};
     if (!localtime_r(&when, &t) || t.tm_year < 80) {
         e.time = 0;
@@ -127,6 +128,23 @@ void dos_stamp(std::time_t when, machine::DirEntry& e) {
     }
     e.time = std::uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
     e.date = std::uint16_t((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+}
+
+// The swap file's time seldom changes between checks, and localtime_r takes the zone's lock and
+// rules each time: the last answer is kept. localtime_r reads the zone once, at its first call,
+// so the answer for one time stays the same for the run.
+void dos_stamp(std::time_t when, machine::DirEntry& e) {
+    struct Last {
+        std::time_t when;
+        std::uint16_t time, date;
+    };
+    static std::optional<Last> last;
+    if (!last || last->when != when) {
+        convert_stamp(when, e);
+        last = Last{when, e.time, e.date};
+    }
+    e.time = last->time;
+    e.date = last->date;
 }
 
 // The entry of a host name as DOS shows it; nothing when it cannot be shown or its target is
