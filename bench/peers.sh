@@ -62,30 +62,10 @@ case " $programs " in *" floor "*)
     [ -x "$floor" ] || { echo "peers.sh: no floor client at $floor (build target bench_floor_client, or say --floor PATH)" >&2; exit 1; } ;;
 esac
 
-work=$(mktemp -d /tmp/brindlow-peers.XXXXXX)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # One display for all, numbered by the server itself, kept up between clients.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/displayfd" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-trayer --edge bottom --align left --widthtype request --height 34 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-    xwininfo -root -tree 2>/dev/null | grep -qi '"panel"\|trayer' && break
-    sleep 0.05
-done
+# shellcheck source=bench/desktop.sh
+source "$here/bench/desktop.sh"
+desktop_start peers
 # The StatusNotifierItem host on a bus of its own, beside trayer on the same display.
 case " $programs " in
     *" brindlow-sni "*)

@@ -501,9 +501,11 @@ BENCHMARK(BM_NotifyModifyThroughBridge);
 // What the idle program pays for not keeping the font engine: after the host has let it go, the
 // first glyph not yet rendered loads FreeType, opens the face and renders; beside it the same
 // with FreeType loaded. Each iteration takes a size not drawn before and each benchmark a letter
-// of its own, so that the glyph is never in a cache.
+// of its own, so that the glyph is never in a cache; each repetition starts with no font made, so
+// that it draws the sizes the first one drew afresh.
 void glyph_of_a_new_size(benchmark::State& state, bool engine_unloaded, unsigned char letter) {
     int size = 8;
+    machine::fonts::forget_fonts();
     for (auto _ : state) {
         if (engine_unloaded) machine::fonts::release_faces();
         auto font = machine::fonts::open({-size, 400, false, "MS Sans Serif"});

@@ -23,6 +23,7 @@ public:
     void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void icon_removed(const machine::TrayIconId& icon) override;
     void notify_called(const machine::TrayCall& call) override;
+    bool wants_calls() const override { return chosen_ && chosen_->wants_calls(); }
 
     Wait prepare_wait() override { return {}; }
     void dispatch(bool readable) override;

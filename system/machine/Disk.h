@@ -161,7 +161,10 @@ inline std::optional<DosPath> split_dos_path(std::string_view path, char default
         path.remove_prefix(2);
     }
     while (!path.empty()) {
-        std::size_t end = path.find_first_of("\\/");
+        // Both separators by hand: find_first_of looks each character up in the set.
+        std::size_t end = 0;
+        while (end < path.size() && path[end] != '\\' && path[end] != '/') ++end;
+        if (end == path.size()) end = path.npos;
         std::string_view part = path.substr(0, end);
         path = end == path.npos ? std::string_view{} : path.substr(end + 1);
         if (part.empty() || part == ".") continue;

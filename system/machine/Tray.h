@@ -31,8 +31,22 @@ struct TrayIconInfo {
     bool has_picture = false;
     TrayPicture picture;
     std::string tip;  // Windows-1252, as the program gave it
-    friend bool operator==(const TrayIconInfo&, const TrayIconInfo&) = default;
+    // Names the picture for the run: two infos with the same non-zero key show the same pixels, so
+    // a backend tells a new picture from the one it has without comparing them. 0: not known.
+    std::uint32_t picture_key = 0;
+    // What is shown: the key is only a short way of telling.
+    friend bool operator==(const TrayIconInfo& a, const TrayIconInfo& b) {
+        return a.has_picture == b.has_picture && a.picture == b.picture && a.tip == b.tip;
+    }
 };
+
+// Whether b's picture is a's: by their keys where both have one, else by the pixels.
+inline bool same_picture(const TrayIconInfo& a, const TrayIconInfo& b) {
+    if (a.has_picture != b.has_picture) return false;
+    if (!a.has_picture) return true;
+    if (a.picture_key != 0 && b.picture_key != 0) return a.picture_key == b.picture_key;
+    return a.picture == b.picture;
+}
 
 // One call of Shell_NotifyIcon as the shell saw it (recorded by the headless tray).
 struct TrayCall {
@@ -53,6 +67,9 @@ public:
     virtual void icon_changed(const TrayIconId& icon, const TrayIconInfo& info) { (void)icon, (void)info; }
     virtual void icon_removed(const TrayIconId& icon) { (void)icon; }
     virtual void notify_called(const TrayCall& call) { (void)call; }
+    // A backend that shows the icons and keeps no log of the calls says no, and the shell then
+    // makes no copy of each record for it.
+    virtual bool wants_calls() const { return true; }
 };
 
 }  // namespace machine

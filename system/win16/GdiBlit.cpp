@@ -28,6 +28,36 @@ struct Axis {
     }
 };
 
+// A plain copy between two colour devices of different pixels, at one size or stretched without
+// mirroring (the animation's every frame): row by row, with no copy of the source and no raster
+// operation. False when it is not that case, and nothing was done.
+bool plain_copy(Dc& d, Dc& s, const Axis& ax, const Axis& ay) {
+    Target st(s);
+    if (!st.valid()) return true;
+    Target t(d);
+    if (!t.valid()) return true;
+    if (st.mono() || t.mono() || st.data() == t.data() || ax.mirror || ay.mirror) return false;
+    const machine::Rect area = t.clipped(t.to_device({ax.dest_start, ay.dest_start, ax.dest_start + ax.dest_len,
+                                                      ay.dest_start + ay.dest_len}));
+    if (area.empty()) return true;
+    // The source column of each destination column, worked out once for all rows.
+    std::vector<int> columns(std::size_t(area.right - area.left));
+    for (int px = area.left; px < area.right; ++px)
+        columns[std::size_t(px - area.left)] = ax.map(px - t.origin_x() - ax.dest_start) + st.origin_x();
+    // Where the source device ends, the destination stays; without mirroring the columns inside
+    // it are one run.
+    int left = area.left, right = area.right;
+    while (left < right && columns[std::size_t(left - area.left)] < 0) ++left;
+    while (right > left && columns[std::size_t(right - 1 - area.left)] >= st.width()) --right;
+    for (int py = area.top; py < area.bottom && left < right; ++py) {
+        const int sy = ay.map(py - t.origin_y() - ay.dest_start) + st.origin_y();
+        if (sy < 0 || sy >= st.height()) continue;
+        const Pixel* from = st.data() + std::size_t(sy) * std::size_t(st.width());
+        t.put_row(py, left, right, [&](int px) { return from[columns[std::size_t(px - area.left)]]; });
+    }
+    return true;
+}
+
 BOOL blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
     Dc* d = dc(hdest);
     if (!d) return FALSE;
@@ -40,6 +70,7 @@ BOOL blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int s
     if (needs_pattern && (!brush || brush->brush.style == BS_NULL)) return TRUE;
 
     Axis ax(x, w, sx, needs_source ? sw : w), ay(y, h, sy, needs_source ? sh : h);
+    if (rop == SRCCOPY && plain_copy(*d, *s, ax, ay)) return TRUE;
 
     // The source rows are read before anything is written, so a blit within one DC is safe.
     std::vector<Pixel> src_pixels;

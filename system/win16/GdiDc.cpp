@@ -85,7 +85,10 @@ Target::~Target() {
 }
 
 void Target::put(int x, int y, Pixel p) {
-    pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = mono_ ? to_mono(p) : (p & 0xFFFFFF);
+    Pixel& at = pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+    const Pixel now = mono_ ? to_mono(p) : (p & 0xFFFFFF);
+    if (at == now) return;
+    at = now;
     touch({x, y, x + 1, y + 1});
 }
 

@@ -122,7 +122,25 @@ public:
 
     // Device coordinates; the caller has clipped.
     Pixel get(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
+    // A pixel that already has the colour is not written, and its surface is not told of it: what
+    // is presented is what changed.
     void put(int x, int y, Pixel p);
+    const Pixel* data() const { return pixels_; }
+    // put() for the device pixels left..right - 1 of row y of a colour target, colour_at(x) giving
+    // each: one report to the surface for the row.
+    template <class ColourAt>
+    void put_row(int y, int left, int right, ColourAt colour_at) {
+        Pixel* row = pixels_ + std::size_t(y) * std::size_t(width_);
+        int first = right, last = left - 1;
+        for (int x = left; x < right; ++x) {
+            const Pixel p = colour_at(x) & 0xFFFFFF;
+            if (row[x] == p) continue;
+            row[x] = p;
+            if (first > x) first = x;
+            last = x;
+        }
+        if (first <= last) touch({first, y, last + 1, y + 1});
+    }
     // Logical coordinates, clipped here.
     bool inside(int x, int y) const {
         return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom;

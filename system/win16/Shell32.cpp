@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "system/machine/Machine.h"
 #include "system/machine/Trace.h"
@@ -29,11 +30,16 @@ struct Icon {
     HWND window{};
     DWORD id = 0;
     UINT callback_message = 0;
-    HICON picture{};
+    HICON picture{};  // the shell's own copy
+    std::uint32_t picture_serial = 0;
+    // The caller's icon the copy was made from (or found equal to): naming it again, alive and
+    // with the same serial, is the same picture, and costs neither a comparison nor a copy.
+    HICON source{};
+    std::uint32_t source_serial = 0;
     std::string tip;
     // What the tray was last given, its picture converted only when the copy changes.
     machine::TrayIconInfo shown;
-    HICON shown_picture{};
+    std::uint32_t shown_serial = 0;
 };
 
 // The last press, for making double clicks.
@@ -67,14 +73,21 @@ struct Record {
     DWORD flags = 0;
     DWORD callback_message = 0;
     DWORD icon = 0;
-    std::string tip;
+    // Held in place: a record that changes nothing allocates nothing.
+    std::array<char, NotifyTipBytes> tip_chars{};
+    std::size_t tip_length = 0;
+    std::string_view tip() const { return {tip_chars.data(), tip_length}; }
 };
 
 // Reads only what the flags ask for, each part through the flat address.
 std::optional<Record> read_record(DWORD address) {
     std::array<Byte, NotifyHeaderSize> head;
     if (!flat_read(address, head.data(), NotifyHeaderSize)) return std::nullopt;
-    Record r{get_le32(&head[0]), get_le32(&head[4]), get_le32(&head[8]), get_le32(&head[12]), 0, 0, {}};
+    Record r;
+    r.size = get_le32(&head[0]);
+    r.window = get_le32(&head[4]);
+    r.id = get_le32(&head[8]);
+    r.flags = get_le32(&head[12]);
     DWORD needed = NotifyHeaderSize;
     if (r.flags & NIF_MESSAGE) needed = std::max<DWORD>(needed, 20);
     if (r.flags & NIF_ICON) needed = std::max<DWORD>(needed, NotifyTipOffset);
@@ -90,10 +103,9 @@ std::optional<Record> read_record(DWORD address) {
         r.icon = get_le32(field);
     }
     if (r.flags & NIF_TIP) {
-        std::array<char, NotifyTipBytes> tip;
+        std::array<char, NotifyTipBytes>& tip = r.tip_chars;
         if (!flat_read(address + NotifyTipOffset, tip.data(), NotifyTipBytes)) return std::nullopt;
-        std::size_t n = std::find(tip.begin(), tip.begin() + NotifyTipMaxChars, '\0') - tip.begin();
-        r.tip.assign(tip.data(), n);
+        r.tip_length = std::size_t(std::find(tip.begin(), tip.begin() + NotifyTipMaxChars, '\0') - tip.begin());
     }
     return r;
 }
@@ -105,12 +117,13 @@ machine::TrayIconId key_of(const Icon& icon) { return {static_cast<Word>(icon.wi
 
 const machine::TrayIconInfo& info_of(Icon& icon) {
     machine::TrayIconInfo& info = icon.shown;
-    if (icon.picture != icon.shown_picture) {
+    if (icon.picture_serial != icon.shown_serial) {
         info.has_picture = icon.picture != HICON{};
         info.picture = info.has_picture ? tray_picture_of(icon.picture) : machine::TrayPicture{};
-        icon.shown_picture = icon.picture;
+        info.picture_key = icon.picture_serial;
+        icon.shown_serial = icon.picture_serial;
     }
-    info.tip = icon.tip;
+    if (info.tip != icon.tip) info.tip = icon.tip;
     return info;
 }
 
@@ -119,48 +132,69 @@ std::vector<Icon>::iterator find(HWND window, DWORD id) {
                         [&](const Icon& i) { return i.window == window && i.id == id; });
 }
 
-// A picture the caller named is copied, so the caller may change or destroy its own; an
-// hIcon that names no icon refuses the call rather than showing nothing silently.
-bool take_picture(const Record& r, HICON& out) {
+void drop_picture(Icon& icon) {
+    if (icon.picture != HICON{}) release_tray_picture(icon.picture);
+    icon.picture = icon.source = HICON{};
+    icon.picture_serial = icon.source_serial = 0;
+}
+
+// A picture the caller named is copied, so the caller may change or destroy its own; an hIcon
+// that names no icon refuses the call rather than showing nothing silently. Sets changed when
+// the picture shown is another one now.
+bool take_picture(const Record& r, Icon& icon, bool& changed) {
     if (r.icon == 0) {
-        out = HICON{};
+        changed = icon.picture != HICON{};
+        drop_picture(icon);
         return true;
     }
     if (HIWORD(r.icon) != 0) return false;
-    out = copy_tray_picture(HICON{LOWORD(r.icon)});
-    return out != HICON{};
+    const HICON given{LOWORD(r.icon)};
+    const std::uint32_t serial = icon_serial(given);
+    if (serial == 0) return false;
+    if (icon.picture != HICON{} && given == icon.source && serial == icon.source_serial) return true;
+    // Another icon with the same pixels (a caller that copies its picture each time) needs no copy.
+    if (icon.picture == HICON{} || !same_icon_picture(given, icon.picture)) {
+        HICON copy = copy_tray_picture(given);
+        if (copy == HICON{}) return false;
+        drop_picture(icon);
+        icon.picture = copy;
+        icon.picture_serial = icon_serial(copy);
+        changed = true;
+    }
+    icon.source = given;
+    icon.source_serial = serial;
+    return true;
 }
 
 bool add(const Record& r, HWND window) {
     if (!IsWindow(window) || find(window, r.id) != area().icons.end()) return false;
-    Icon icon{window, r.id, 0, HICON{}, {}, {}, HICON{}};
-    if ((r.flags & NIF_ICON) && !take_picture(r, icon.picture)) return false;
+    Icon icon{};
+    icon.window = window;
+    icon.id = r.id;
+    bool changed = false;
+    if ((r.flags & NIF_ICON) && !take_picture(r, icon, changed)) return false;
     if (r.flags & NIF_MESSAGE) icon.callback_message = UINT(r.callback_message);
-    if (r.flags & NIF_TIP) icon.tip = r.tip;
-    area().icons.push_back(icon);
-    if (machine::Tray* t = tray()) t->icon_added(key_of(icon), info_of(icon));
+    if (r.flags & NIF_TIP) icon.tip = r.tip();
+    area().icons.push_back(std::move(icon));
+    Icon& added = area().icons.back();
+    if (machine::Tray* t = tray()) t->icon_added(key_of(added), info_of(added));
     return true;
 }
 
 bool modify(const Record& r, HWND window) {
     auto it = find(window, r.id);
     if (it == area().icons.end()) return false;
-    HICON picture = it->picture;
     // A caller that names the same picture at every change (a new tip each second) costs the
-    // shell neither a copy nor a conversion.
-    const bool same = (r.flags & NIF_ICON) && it->picture != HICON{} && r.icon != 0 && HIWORD(r.icon) == 0 &&
-                      same_icon_picture(HICON{LOWORD(r.icon)}, it->picture);
-    if ((r.flags & NIF_ICON) && !same && !take_picture(r, picture)) return false;
-    if (picture != it->picture) {
-        if (it->picture != HICON{}) release_tray_picture(it->picture);
-        it->picture = picture;
-    }
+    // shell neither a copy nor a conversion, and an unchanged record goes no further.
+    bool changed = false;
+    if ((r.flags & NIF_ICON) && !take_picture(r, *it, changed)) return false;
     if (r.flags & NIF_MESSAGE) it->callback_message = UINT(r.callback_message);
-    if (r.flags & NIF_TIP) it->tip = r.tip;
+    if ((r.flags & NIF_TIP) && it->tip != r.tip()) {
+        it->tip = r.tip();
+        changed = true;
+    }
     // The tray hears only of a difference from what it was last given.
-    machine::TrayIconInfo before = it->shown;
-    const machine::TrayIconInfo& now = info_of(*it);
-    if (machine::Tray* t = tray(); t && !(now == before)) t->icon_changed(key_of(*it), now);
+    if (machine::Tray* t = tray(); t && changed) t->icon_changed(key_of(*it), info_of(*it));
     return true;
 }
 
@@ -168,7 +202,7 @@ bool remove(HWND window, DWORD id) {
     auto it = find(window, id);
     if (it == area().icons.end()) return false;
     machine::TrayIconId key = key_of(*it);
-    if (it->picture != HICON{}) release_tray_picture(it->picture);
+    drop_picture(*it);
     area().icons.erase(it);
     if (area().last_press && area().last_press->icon == key) area().last_press.reset();
     if (machine::Tray* t = tray()) t->icon_removed(key);
@@ -230,7 +264,7 @@ bool is_double_click(const machine::TrayIconId& icon, machine::MouseButton butto
 
 DWORD shell_notify_icon(DWORD message, DWORD record) {
     bool result = notify(message, record);
-    if (machine::Tray* t = tray()) t->notify_called({message, logged_bytes(record), result});
+    if (machine::Tray* t = tray(); t && t->wants_calls()) t->notify_called({message, logged_bytes(record), result});
     return result ? 1 : 0;
 }
 

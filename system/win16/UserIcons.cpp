@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace win16 {
@@ -22,12 +23,27 @@ struct Icon {
     std::vector<machine::Pixel> colour;
     std::vector<std::uint8_t> mask;  // 1: the screen shows through (or is inverted)
     bool shared = false;
+    // Never the same for two icons of one run: a handle used again names another picture.
+    std::uint32_t serial = 0;
+};
+
+// Resource names compare as USER compares them, without case, and without a copy of the name
+// asked for at every look-up (the program asks for its tray image at every check).
+struct NoCase {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        // ASCII only, as the "C" locale's toupper folds.
+        auto up = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); };
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [&](char x, char y) { return up(x) < up(y); });
+    }
 };
 
 struct IconTable {
     std::unordered_map<Word, Icon> icons;
-    std::map<std::string, Word> by_resource;  // upper-case name to shared handle
+    std::map<std::string, Word, NoCase> by_resource;  // name to shared handle
     Word next = first_icon;
+    std::uint32_t next_serial = 1;
 };
 
 IconTable table;
@@ -39,6 +55,8 @@ HICON add(Icon icon) {
         Word h = table.next;
         table.next = h >= last_icon ? first_icon : Word(h + 1);
         if (!table.icons.count(h)) {
+            icon.serial = table.next_serial++;
+            if (table.next_serial == 0) table.next_serial = 1;
             table.icons[h] = std::move(icon);
             return HICON(h);
         }
@@ -60,6 +78,11 @@ std::string upper(std::string_view s) {
 
 int icon_count() { return int(table.icons.size()); }
 bool is_icon(HICON icon) { return find(icon) != nullptr; }
+
+std::uint32_t icon_serial(HICON icon) {
+    const Icon* i = find(icon);
+    return i ? i->serial : 0;
+}
 
 bool same_icon_picture(HICON a, HICON b) {
     const Icon* x = find(a);
@@ -181,7 +204,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON h) {
 
 HICON LoadIcon(HINSTANCE, LPCSTR name) {
     if (!name || IS_INTRESOURCE(name)) return HICON{};
-    std::string key = upper(name);
+    const std::string_view key(name);
     if (auto it = table.by_resource.find(key); it != table.by_resource.end() && find(HICON(it->second)))
         return HICON(it->second);
     const Resource* res = find_resource(name, ".ico");
@@ -191,7 +214,7 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
     HICON h = create_icon(r.image);
     if (h == HICON{}) return h;
     find(h)->shared = true;
-    table.by_resource[key] = Word(h);
+    table.by_resource.insert_or_assign(upper(key), Word(h));
     return h;
 }
 

@@ -42,6 +42,9 @@ IconImage icon_image(HICON icon);  // width 0 for a dead handle
 
 int icon_count();  // live icons, shared resource icons included
 bool is_icon(HICON icon);
+// A live icon's picture never changes, so (handle, serial) names one picture for the whole run: a
+// handle given to a new icon comes with a new serial. 0 for a dead handle.
+std::uint32_t icon_serial(HICON icon);
 // Both live, of one size, with the same colours and mask: either shows as the other.
 bool same_icon_picture(HICON a, HICON b);
 

@@ -313,6 +313,35 @@ TEST_F(Dialogs, AboutBoxShowsItsTextsAndTurningPicture) {
     EXPECT_EQ(run(), 0);
 }
 
+// Each frame is drawn over the one before and only what changed is presented: after several
+// frames the box shows what a whole redraw of it shows, and no frame presented more than the
+// picture's size.
+TEST_F(Dialogs, AboutPictureAfterFramesIsWhatAWholeRedrawShows) {
+    wait(1000);
+    menu('A');
+    then([&] { display().clear_events(); });
+    wait(750);
+    std::vector<machine::Pixel> after_frames;
+    then([&] {
+        const HWND box = AboutBox->Handle();
+        TAnimImage* picture = AboutBox->AnimImage1;
+        int frames = 0;
+        for (const headless::DisplayEvent& e : display().events()) {
+            if (e.kind != headless::DisplayEvent::Kind::presented || e.window != machine::WindowId(Word(box))) continue;
+            ++frames;
+            EXPECT_LE(e.rect.right - e.rect.left, picture->Width());
+            EXPECT_LE(e.rect.bottom - e.rect.top, picture->Height());
+        }
+        EXPECT_GE(frames, 5);
+        after_frames = win16::surface_of(box)->pixels();
+        InvalidateRect(box, nullptr, TRUE);
+        UpdateWindow(box);
+        EXPECT_EQ(win16::surface_of(box)->pixels(), after_frames);
+    });
+    then([&] { click_control(AboutBox->Button1); });
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(Dialogs, AboutPictureStopsAndGoesOnFromItsFrameAcrossShowings) {
     wait(1000);
     menu('A');

@@ -113,6 +113,33 @@ TEST_F(BlitTest, WindowDcBlitLandsAtTheOriginAndStopsAtTheClip) {
     win16::delete_window_dc(dc);
 }
 
+// The next frame of an animation over the one before: the surface is told only of the pixels
+// that changed, at one size and stretched, so the host is sent the changed rectangle alone.
+TEST_F(BlitTest, AFrameOverTheOneBeforeMarksOnlyWhatChanged) {
+    Canvas frames(8, 4, 0x204060);
+    SetPixel(frames.dc, 4 + 2, 1, win16::to_colorref(0xFF0000));  // the second frame differs in one pixel
+    for (int w : {4, 8}) {
+        machine::Surface surface(20, 20, 0x777777);
+        surface.take_dirty();
+        HDC dc = win16::create_window_dc(HWND{0x55}, {&surface, {3, 2}, {0, 0, 20, 20}});
+        StretchBlt(dc, 0, 0, w, w, frames.dc, 0, 0, 4, 4, SRCCOPY);
+        EXPECT_EQ(surface.take_dirty(), (machine::Rect{3, 2, 3 + w, 2 + w})) << w;
+        StretchBlt(dc, 0, 0, w, w, frames.dc, 0, 0, 4, 4, SRCCOPY);
+        EXPECT_TRUE(surface.take_dirty().empty()) << "the same frame again changes nothing";
+        StretchBlt(dc, 0, 0, w, w, frames.dc, 4, 0, 4, 4, SRCCOPY);
+        const int k = w / 4;  // destination pixels per source pixel
+        EXPECT_EQ(surface.take_dirty(), (machine::Rect{3 + 2 * k, 2 + k, 3 + 3 * k, 2 + 2 * k})) << w;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const int lx = x - 3, ly = y - 2;
+                const bool in = lx >= 0 && lx < w && ly >= 0 && ly < w;
+                const bool red = in && lx / k == 2 && ly / k == 1;
+                ASSERT_EQ(surface.at(x, y), red ? 0xFF0000u : in ? 0x204060u : 0x777777u) << w << ": " << x << "," << y;
+            }
+        win16::delete_window_dc(dc);
+    }
+}
+
 TEST_F(BlitTest, SourceBeyondItsBitmapLeavesTheDestinationAlone) {
     Canvas src(2, 2, 0x00FF00), dst(4, 4, 0x111111);
     BitBlt(dst.dc, 0, 0, 4, 4, src.dc, -1, -1, SRCCOPY);

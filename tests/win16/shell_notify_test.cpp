@@ -275,6 +275,75 @@ TEST_F(ShellTest, AHostReplacedDuringTheAddsWaitsForTheLoopsNextTurn) {
     machine.m.tray = &machine.tray;
 }
 
+// The shell stops an unchanged record itself: the tray hears nothing of it, and every call is
+// still logged for those who keep a log.
+TEST_F(ShellTest, AnUnchangedRecordGoesNoFurtherThanTheShell) {
+    HICON red = make_icon(0xFF0000);
+    NotifyRecord r(w16, NIF_ICON | NIF_TIP | NIF_MESSAGE, static_cast<Word>(red), "tip");
+    ASSERT_EQ(notify(NIM_ADD, r), TRUE);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(notify(NIM_MODIFY, r), TRUE);
+    HICON same_pixels = make_icon(0xFF0000);
+    EXPECT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON | NIF_TIP, static_cast<Word>(same_pixels), "tip")), TRUE);
+    EXPECT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON | NIF_TIP, static_cast<Word>(same_pixels), "tip")), TRUE);
+    ASSERT_EQ(machine.tray.events.size(), 1u) << machine.tray.events.back().what;
+    EXPECT_EQ(machine.tray.calls.size(), 6u);
+    HICON blue = make_icon(0x0000FF);
+    EXPECT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON | NIF_TIP, static_cast<Word>(blue), "tip")), TRUE);
+    EXPECT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON | NIF_TIP, static_cast<Word>(blue), "new tip")), TRUE);
+    ASSERT_EQ(machine.tray.events.size(), 3u);
+    const machine::TrayIconInfo& first = machine.tray.events[0].info;
+    const machine::TrayIconInfo& second = machine.tray.events[1].info;
+    const machine::TrayIconInfo& third = machine.tray.events[2].info;
+    EXPECT_EQ(second.picture.argb.at(3), 0xFF0000FFu) << std::hex << second.picture.argb.at(3);
+    EXPECT_EQ(second.tip, "tip");
+    EXPECT_EQ(third.tip, "new tip");
+    EXPECT_NE(first.picture_key, 0u);
+    EXPECT_NE(first.picture_key, second.picture_key) << "another picture has another key";
+    EXPECT_EQ(second.picture_key, third.picture_key) << "a new tip keeps the picture's key";
+    DestroyIcon(red);
+    DestroyIcon(same_pixels);
+    DestroyIcon(blue);
+}
+
+// Icons never change, but their handles come round again: a new picture under the handle of the
+// one the shell copied last must reach the tray, not be taken for the picture it has.
+TEST_F(ShellTest, APictureMadeAgainUnderTheSameHandleReachesTheTray) {
+    HICON red = make_icon(0xFF0000);
+    ASSERT_EQ(notify(NIM_ADD, NotifyRecord(w16, NIF_ICON, static_cast<Word>(red))), TRUE);
+    DestroyIcon(red);
+    HICON again{};
+    for (int made = 0; made < 40000 && again != red; ++made) {
+        again = make_icon(0x00FF00);
+        if (again != red) DestroyIcon(again);
+    }
+    ASSERT_EQ(again, red) << "the handles never came round";
+    ASSERT_EQ(notify(NIM_MODIFY, NotifyRecord(w16, NIF_ICON, static_cast<Word>(again))), TRUE);
+    ASSERT_EQ(machine.tray.events.size(), 2u);
+    EXPECT_EQ(machine.tray.events[1].what, "change");
+    EXPECT_EQ(machine.tray.events[1].info.picture.argb.at(3), 0xFF00FF00u)
+        << std::hex << machine.tray.events[1].info.picture.argb.at(3);
+    DestroyIcon(again);
+}
+
+// A new host is given the whole picture, however long the shell has kept it unchanged.
+TEST_F(ShellTest, ANewHostGetsThePictureThatNoChangeHasSentSince) {
+    HICON red = make_icon(0xFF0000);
+    NotifyRecord r(w16, NIF_ICON | NIF_TIP, static_cast<Word>(red), "tip");
+    ASSERT_EQ(notify(NIM_ADD, r), TRUE);
+    for (int i = 0; i < 3; ++i) notify(NIM_MODIFY, r);
+    machine.tray.events.clear();
+    win16::tray_host_replaced();
+    MSG m;
+    PeekMessage(&m, HWND{}, 0, 0, PM_NOREMOVE);
+    ASSERT_EQ(machine.tray.events.size(), 1u);
+    const machine::TrayIconInfo& info = machine.tray.events[0].info;
+    EXPECT_EQ(machine.tray.events[0].what, "add");
+    ASSERT_TRUE(info.has_picture);
+    EXPECT_EQ(info.picture.argb, (std::vector<std::uint32_t>{0, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u}));
+    EXPECT_EQ(info.tip, "tip");
+    DestroyIcon(red);
+}
+
 TEST_F(ShellTest, ThroughTheThunkTheRecordPointerMustBeMarked) {
     DWORD shell32 = LoadLibraryEx32W("shell32", 0, 0);
     DWORD proc = GetProcAddress32W(shell32, "Shell_NotifyIcon");

@@ -335,6 +335,10 @@ bool release_faces() {
     return true;
 }
 
+std::size_t forget_fonts() {
+    return std::size_t(std::erase_if(fonts(), [](const auto& f) { return f.second.use_count() == 1; }));
+}
+
 std::size_t open_face_count() {
     return std::size_t(std::count_if(fonts().begin(), fonts().end(), [](const auto& f) { return f.second->face_open(); }));
 }

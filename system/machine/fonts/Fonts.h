@@ -88,6 +88,9 @@ bool installed(const std::string& family);
 // and a glyph not yet rendered loads it and opens its face again. The host calls it before it sleeps.
 // True when there was anything to let go.
 bool release_faces();
+// Drops the fonts that no caller holds, their rendered glyphs with them, so that a benchmark's
+// every repetition renders from nothing. Returns how many went.
+std::size_t forget_fonts();
 std::size_t open_face_count();  // for tests
 bool engine_loaded();            // for tests: FreeType is in memory
 

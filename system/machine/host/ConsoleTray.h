@@ -21,6 +21,7 @@ public:
     void icon_added(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void icon_removed(const machine::TrayIconId& icon) override;
+    bool wants_calls() const override { return false; }
 
     Wait prepare_wait() override;
     void dispatch(bool) override {}

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "system/machine/Trace.h"
@@ -51,7 +52,16 @@ std::optional<char32_t> next_utf8(std::string_view& s) {
 // The OEM spelling of a host name, if DOS can name it at all.
 std::optional<std::string> utf8_to_oem(std::string_view name) {
     std::string out;
+    out.reserve(name.size());
     while (!name.empty()) {
+        // Printable ASCII is itself in OEM 437: the usual name takes no look-up.
+        const unsigned char c = static_cast<unsigned char>(name.front());
+        if (c >= 0x20 && c < 0x7F) {
+            if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos) return std::nullopt;
+            out += char(c);
+            name.remove_prefix(1);
+            continue;
+        }
         auto u = next_utf8(name);
         if (!u || *u < 0x20 || std::u32string_view(U"\\/:*?\"<>|").find(*u) != std::u32string_view::npos)
             return std::nullopt;
@@ -104,7 +114,7 @@ constexpr std::size_t listings_kept = 16;
 
 constexpr std::string_view swap_file_name = "WIN386.SWP";
 
-void dos_stamp(std::time_t when, machine::DirEntry& e) {
+void convert_stamp(std::time_t when, machine::DirEntry& e) {
     std::tm t{};
     if (!localtime_r(&when, &t) || t.tm_year < 80) {
         e.time = 0;
@@ -118,6 +128,23 @@ void dos_stamp(std::time_t when, machine::DirEntry& e) {
     }
     e.time = std::uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
     e.date = std::uint16_t((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+}
+
+// The swap file's time seldom changes between checks, and localtime_r takes the zone's lock and
+// rules each time: the last answer is kept. localtime_r reads the zone once, at its first call,
+// so the answer for one time stays the same for the run.
+void dos_stamp(std::time_t when, machine::DirEntry& e) {
+    struct Last {
+        std::time_t when;
+        std::uint16_t time, date;
+    };
+    static std::optional<Last> last;
+    if (!last || last->when != when) {
+        convert_stamp(when, e);
+        last = Last{when, e.time, e.date};
+    }
+    e.time = last->time;
+    e.date = last->date;
 }
 
 // The entry of a host name as DOS shows it; nothing when it cannot be shown or its target is

@@ -364,8 +364,9 @@ void SniTray::icon_added(const machine::TrayIconId& icon, const machine::TrayIco
 void SniTray::icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) {
     Impl& i = *impl_;
     if (!i.icon || !(*i.icon == icon)) return;
-    bool picture = i.info.has_picture != info.has_picture || i.info.picture != info.picture;
+    bool picture = !machine::same_picture(i.info, info);
     bool tip = i.info.tip != info.tip;
+    i.info.picture_key = info.picture_key;
     if (picture) {
         i.info.has_picture = info.has_picture;
         i.info.picture = info.picture;

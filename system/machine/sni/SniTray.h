@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "system/machine/Trace.h"
 #include "system/machine/Tray.h"
 #include "system/machine/Wait.h"
 
@@ -34,6 +35,7 @@ public:
     void icon_changed(const machine::TrayIconId& icon, const machine::TrayIconInfo& info) override;
     void icon_removed(const machine::TrayIconId& icon) override;
     void notify_called(const machine::TrayCall& call) override;
+    bool wants_calls() const override { return machine::tracing(machine::TraceTopic::sni); }
 
     Wait prepare_wait() override;
     void dispatch(bool readable) override;

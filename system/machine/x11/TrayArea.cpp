@@ -142,9 +142,15 @@ void TrayArea::icon_changed(const machine::TrayIconId& id, const machine::TrayIc
     if (x_.broken()) return;
     TrayIcon* icon = by_id(id);
     if (!icon) return icon_added(id, info);
-    bool picture = icon->info.has_picture != info.has_picture || icon->info.picture != info.picture;
+    // The shell names each picture by a key, so an unchanged one costs no look at its pixels.
+    bool picture = !machine::same_picture(icon->info, info);
     bool tip = icon->info.tip != info.tip;
-    icon->info = info;
+    if (picture) {
+        icon->info = info;
+    } else {
+        icon->info.picture_key = info.picture_key;
+        if (tip) icon->info.tip = info.tip;
+    }
     if (picture && icon->docked) icon->window->draw(icon->info);
     if (tip && tip_for_ == id) {
         if (info.tip.empty()) {

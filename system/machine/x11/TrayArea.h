@@ -49,6 +49,7 @@ public:
     void icon_added(const machine::TrayIconId& id, const machine::TrayIconInfo& info) override;
     void icon_changed(const machine::TrayIconId& id, const machine::TrayIconInfo& info) override;
     void icon_removed(const machine::TrayIconId& id) override;
+    bool wants_calls() const override { return false; }
 
     bool handle(const xcb_generic_event_t* ev);
     std::optional<machine::Millis> deadline() const;
