@@ -71,21 +71,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One display for all, numbered by the server itself, kept up between clients.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/displayfd" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-trayer --edge bottom --align left --widthtype request --height 34 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-    xwininfo -root -tree 2>/dev/null | grep -qi '"panel"\|trayer' && break
-    sleep 0.05
-done
+# One display for all, kept up between clients.
+# shellcheck source=tray_session.sh
+source "$here/bench/tray_session.sh"
+start_tray_session "$work"
 # The StatusNotifierItem host on a bus of its own, beside trayer on the same display.
 case " $programs " in
     *" brindlow-sni "*)

@@ -29,17 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-trayer --edge bottom --align left --widthtype request --height 34 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-    xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")' && break
-    sleep 0.05
-done
+# shellcheck source=../../bench/tray_session.sh
+source "$here/bench/tray_session.sh"
+start_tray_session "$work"
 panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
 
 home=$work/home
