@@ -62,19 +62,10 @@ case " $programs " in *" floor "*)
     [ -x "$floor" ] || { echo "peers.sh: no floor client at $floor (build target bench_floor_client, or say --floor PATH)" >&2; exit 1; } ;;
 esac
 
-work=$(mktemp -d /tmp/brindlow-peers.XXXXXX)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # One display for all, kept up between clients.
 # shellcheck source=tray_session.sh
-source "$here/bench/tray_session.sh"
-start_tray_session "$work"
+TEMPLATE=/tmp/brindlow-peers.XXXXXX source "$here/bench/tray_session.sh"
+start_tray_session
 # The StatusNotifierItem host on a bus of its own, beside trayer on the same display.
 case " $programs " in
     *" brindlow-sni "*)

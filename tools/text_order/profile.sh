@@ -20,18 +20,9 @@ for tool in Xvfb trayer xwininfo valgrind callgrind_control; do
 done
 [ -x "$brindlow" ] || { echo "profile.sh: no program at $brindlow" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/brindlow-order.XXXXXX")
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=../../bench/tray_session.sh
-source "$here/bench/tray_session.sh"
-start_tray_session "$work"
+TEMPLATE="${TMPDIR:-/tmp}/brindlow-order.XXXXXX" source "$here/bench/tray_session.sh"
+start_tray_session
 panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
 
 home=$work/home
