@@ -37,7 +37,7 @@ Environment:
                              a StatusNotifierItem host, else the X11 system
                              tray, else the console (standard output)
   BRINDLOW_DEBUG=TOPICS      traces on standard error, a comma-separated list
-                             of tray, x11, disk, fonts, sni, or all
+                             of tray, x11, disk, fonts, sni, memory, or all
   DISPLAY                    the X display; without one, each change of the
                              tray icon is printed on standard output
 

@@ -18,7 +18,7 @@ struct TopicName {
 };
 constexpr TopicName topic_names[] = {
     {"tray", TraceTopic::tray}, {"x11", TraceTopic::x11}, {"disk", TraceTopic::disk},
-    {"fonts", TraceTopic::fonts}, {"sni", TraceTopic::sni},
+    {"fonts", TraceTopic::fonts}, {"sni", TraceTopic::sni}, {"memory", TraceTopic::memory},
 };
 
 std::string_view name_of(TraceTopic topic) {
@@ -57,7 +57,7 @@ void set_trace_topics_from_environment() {
     const char* list = std::getenv("BRINDLOW_DEBUG");
     std::string_view unknown = set_trace_topics(list ? list : "");
     if (!unknown.empty())
-        std::fprintf(stderr, "brindlow: BRINDLOW_DEBUG: no topic \"%.*s\" (topics: tray, x11, disk, fonts, sni, all)\n",
+        std::fprintf(stderr, "brindlow: BRINDLOW_DEBUG: no topic \"%.*s\" (topics: tray, x11, disk, fonts, sni, memory, all)\n",
                      int(unknown.size()), unknown.data());
 }
 

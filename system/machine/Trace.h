@@ -5,7 +5,8 @@
 
 namespace machine {
 
-enum class TraceTopic : unsigned { tray = 1u << 0, x11 = 1u << 1, disk = 1u << 2, fonts = 1u << 3, sni = 1u << 4 };
+enum class TraceTopic : unsigned { tray = 1u << 0, x11 = 1u << 1, disk = 1u << 2, fonts = 1u << 3, sni = 1u << 4,
+                             memory = 1u << 5 };
 
 namespace detail {
 extern unsigned trace_topics;  // read on every trace point, so a plain word and no call

@@ -100,7 +100,7 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
         "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
         "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
         "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "2^31 - 1 bytes",
-        "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, or all",
+        "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, memory, or all",
         "Brindlow writes nothing"};
     const Case cases[] = {
         {"--help", 0, help_has, ""},
@@ -243,6 +243,47 @@ TEST_F(BrindlowHost, SwapFileMissingEverywhereShowsNothingUsed) {
     std::vector<std::string> lines = tray_lines(run.out);
     ASSERT_FALSE(lines.empty()) << run.out;
     EXPECT_EQ(lines[0].find("tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)"), 0u) << run.out;
+}
+
+// Once it has settled after its start, the program hands the pages of its code back to the kernel;
+// the checks after that run from pages mapped again, and a change of the swap file still reaches the
+// tray. Each wait ends at what it waits for; its bound, 20 s, is there for a program that never
+// gets there.
+TEST_F(BrindlowHost, ChecksGoOnAfterTheCodeOfTheStartIsHandedBack) {
+    fs::path windows = scratch / "WINDOWS";
+    fs::create_directories(windows);
+    fs::path swap = windows / "win386.swp";
+    std::ofstream(swap, std::ios::binary) << std::string(1024 * 1024, 's');
+    fs::path out = scratch / "out.txt", err = scratch / "err.txt", status = scratch / "status.txt";
+    std::string script =
+        "wait_for() { for i in $(seq 400); do grep -q \"$1\" \"$2\" && return 0; sleep 0.05; done; return 1; }\n"
+        "env -i BRINDLOW_DEBUG=memory BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+        windows.string() + "' '" BRINDLOW_BINARY_DIR "/app/brindlow' >'" + out.string() + "' 2>'" + err.string() +
+        "' &\n"
+        "pid=$!\n"
+        "wait_for 'memory: ' '" + err.string() + "'\n"
+        "head -c 2097152 /dev/zero >'" + swap.string() + "'\n"
+        "wait_for '2\\.0 MB' '" + out.string() + "'\n"
+        "kill -INT $pid; wait $pid; echo $? >'" + status.string() + "'\n";
+    std::ofstream(scratch / "run.sh") << script;
+    ASSERT_EQ(std::system(("sh '" + (scratch / "run.sh").string() + "'").c_str()), 0);
+    auto text_of = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::string said = text_of(err), shown = text_of(out);
+    EXPECT_NE(said.find("brindlow: memory: the program's code handed back: "), std::string::npos) << said;
+    std::vector<std::string> lines = tray_lines(shown);
+    ASSERT_GE(lines.size(), 3u) << shown;
+    EXPECT_EQ(lines.front().find("tray: picture ICON_"), 0u) << shown;
+    EXPECT_NE(lines.front().find("tip disk space used by swap file: 1.0 MB ("), std::string::npos) << shown;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("tip disk space used by swap file: 2.0 MB (") != std::string::npos;
+    })) << shown;
+    EXPECT_EQ(lines.back(), "tray: icon removed") << shown;
+    EXPECT_EQ(text_of(status), "0\n") << said;
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ protected:
 
 unsigned topics_on() {
     unsigned on = 0;
-    for (TraceTopic t : {TraceTopic::tray, TraceTopic::x11, TraceTopic::disk, TraceTopic::fonts, TraceTopic::sni})
+    for (TraceTopic t : {TraceTopic::tray, TraceTopic::x11, TraceTopic::disk, TraceTopic::fonts, TraceTopic::sni,
+                          TraceTopic::memory})
         if (machine::tracing(t)) on |= unsigned(t);
     return on;
 }
@@ -39,7 +40,7 @@ TEST_P(TraceTopics, ListChoosesExactlyItsTopics) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, TraceTopics,
     ::testing::Values(TopicCase{"", 0, ""}, TopicCase{"tray", 1, ""}, TopicCase{"tray,x11", 3, ""},
-                      TopicCase{",disk,,fonts,", 12, ""}, TopicCase{"all", 31, ""},
+                      TopicCase{",disk,,fonts,", 12, ""}, TopicCase{"all", 63, ""}, TopicCase{"memory", 32, ""},
                       TopicCase{"tray,colour,sni", 17, "colour"}, TopicCase{"TRAY", 0, "TRAY"}),
     [](const ::testing::TestParamInfo<TopicCase>& info) { return "list" + std::to_string(info.index); });
 

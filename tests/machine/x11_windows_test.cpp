@@ -11,7 +11,9 @@
 
 #include "system/machine/Surface.h"
 #include "system/machine/Trace.h"
+#include "system/machine/x11/Connection.h"
 #include "system/machine/x11/KeyboardLibraries.h"
+#include "system/machine/x11/PixelFormat.h"
 #include "system/machine/x11/X11Display.h"
 #include "system/win16/UserIcons.h"
 #include "tests/machine/x11/Desktop.h"
@@ -356,6 +358,22 @@ TEST_F(Windows, AnErrorForAWindowAnotherClientDestroyedIsCountedAndTraced) {
     ASSERT_NE(again, first);
     EXPECT_EQ(look->text(again, "_NET_WM_NAME"), "after");
     DestroyWindow(form);
+}
+
+// Pixels sent on a connection that had just failed computed their strips from a longest request
+// of 0 bytes, and the strip's buffer asked for more than memory holds (std::length_error): the
+// program ended with an abort instead of saying the display was lost.
+TEST_F(Windows, PixelsSentOnALostConnectionAreDroppedNotAnAbort) {
+    std::unique_ptr<x11::Connection> c = x11::Connection::open(server.name().c_str(), nullptr);
+    ASSERT_NE(c, nullptr);
+    server.kill_now();
+    // The failure is seen at the next reply that does not come.
+    free(xcb_get_input_focus_reply(c->c(), xcb_get_input_focus(c->c()), nullptr));
+    ASSERT_NE(xcb_connection_has_error(c->c()), 0);
+    auto format = x11::PixelFormat::make({0xFF0000, 0x00FF00, 0x0000FF, 24, 32, 32, false});
+    ASSERT_TRUE(format);
+    std::vector<std::uint32_t> pixels(16 * 16, 0x00FF0000);
+    EXPECT_NO_THROW(c->put_pixels(1, 1, *format, 0, 0, 16, 16, pixels.data(), 16));
 }
 
 }  // namespace

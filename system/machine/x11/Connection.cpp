@@ -282,9 +282,12 @@ void Connection::send_message(xcb_window_t to, xcb_window_t about, xcb_atom_t ty
 void Connection::put_pixels(xcb_drawable_t d, xcb_gcontext_t gc, const PixelFormat& format, int x, int y, int width,
                             int height, const std::uint32_t* pixels, int stride) const {
     if (width <= 0 || height <= 0) return;
+    // A connection that has failed answers 0 for its longest request; nothing can be sent on it.
+    std::size_t max_request = std::size_t(xcb_get_maximum_request_length(c_)) * 4;
+    if (max_request <= 64) return;
     std::size_t row_bytes = format.row_bytes(width);
-    std::size_t max_bytes = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
-    int rows_per_strip = int(std::max<std::size_t>(1, max_bytes / row_bytes));
+    std::size_t rows_fit = std::max<std::size_t>(1, (max_request - 64) / row_bytes);
+    int rows_per_strip = int(std::min<std::size_t>(rows_fit, std::size_t(height)));
     std::vector<std::uint8_t> strip;
     for (int top = 0; top < height; top += rows_per_strip) {
         int rows = std::min(rows_per_strip, height - top);
