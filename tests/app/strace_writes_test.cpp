@@ -58,6 +58,17 @@ protected:
         for (const char* f : {"stdout.txt", "strace.log"}) fs::remove(scratch_ / f);
         program_.start(env, scratch_, under_strace());
     }
+    // On the console with home as the user's home and every XDG folder in it, until the first
+    // check has shown its picture; then the end.
+    void run_on_console_at_home(const fs::path& home) {
+        start_on_console({{"HOME", home.string()},
+                          {"XDG_CACHE_HOME", (home / ".cache").string()},
+                          {"XDG_DATA_HOME", (home / ".local/share").string()},
+                          {"XDG_CONFIG_HOME", (home / ".config").string()}});
+        ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
+            << program_.err();
+        end_traced_program();
+    }
     // The program, not strace, gets the signal: strace's only child.
     void end_traced_program() {
         std::string children = read_text("/proc/" + std::to_string(program_.pid()) + "/task/" +
@@ -121,13 +132,7 @@ TEST_P(Strace, UserFontFolderWithoutACacheIsReadAndNothingIsWritten) {
         fs::create_directories(home / folder);
         // A copy: a folder of its own that no cache anywhere has seen.
         fs::copy_file(font, home / folder / "UserSerif.ttf");
-        start_on_console({{"HOME", home.string()},
-                          {"XDG_CACHE_HOME", (home / ".cache").string()},
-                          {"XDG_DATA_HOME", (home / ".local/share").string()},
-                          {"XDG_CONFIG_HOME", (home / ".config").string()}});
-        ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
-            << program_.err();
-        end_traced_program();
+        ASSERT_NO_FATAL_FAILURE(run_on_console_at_home(home));
         std::string calls = log();
         EXPECT_NE(calls.find((home / folder / "UserSerif.ttf").string() + "\""), std::string::npos)
             << "the user's font was not read:\n" << calls.substr(0, 3000);
@@ -151,13 +156,7 @@ TEST_P(Strace, BitmapAndType1FontsOfAFolderWithoutACacheAreNotOpened) {
     const std::vector<std::string> others = {"6x13.pcf.gz", "Fixed.PCF", "courier.bdf", "C059-Roman.pfb",
                                              "NimbusSans.t1", "fonts.dir", "README"};
     for (const std::string& name : others) std::ofstream(folder / name) << "not a font\n";
-    start_on_console({{"HOME", home.string()},
-                      {"XDG_CACHE_HOME", (home / ".cache").string()},
-                      {"XDG_DATA_HOME", (home / ".local/share").string()},
-                      {"XDG_CONFIG_HOME", (home / ".config").string()}});
-    ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
-        << program_.err();
-    end_traced_program();
+    ASSERT_NO_FATAL_FAILURE(run_on_console_at_home(home));
     std::string calls = log();
     EXPECT_NE(calls.find((folder / "UserSerif.ttf").string() + "\""), std::string::npos)
         << "the folder's outline font was not read:\n" << calls.substr(0, 3000);
