@@ -34,6 +34,13 @@ std::string read_file(const fs::path& file) {
     return text.str();
 }
 
+// A folder of this run's own: two builds' suites may run at once on one machine.
+fs::path fresh_work(const std::string& name) {
+    std::string pattern = (fs::temp_directory_path() / ("brindlow-sim-" + name + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
 class SimProgram : public ::testing::TestWithParam<std::string> {};
 
 // BRINDLOW_UPDATE_EXPECTED=1 writes each transcript over its .expected file instead, for a
@@ -41,10 +48,8 @@ class SimProgram : public ::testing::TestWithParam<std::string> {};
 TEST_P(SimProgram, TranscriptIsTheExpectedOne) {
     const fs::path scn = scenario_dir / (GetParam() + ".scn");
     const fs::path expected_file = scenario_dir / (GetParam() + ".expected");
-    // A folder of this run's own: two builds' suites may run at once on one machine.
-    std::string pattern = (fs::temp_directory_path() / ("brindlow-sim-" + GetParam() + "-XXXXXX")).string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-    const fs::path work = pattern;
+    const fs::path work = fresh_work(GetParam());
+    ASSERT_FALSE(work.empty()) << "no scratch folder under " << fs::temp_directory_path();
     const fs::path out = work / "transcript.txt", err = work / "errors.txt";
     const std::string command = std::string("\"") + BRINDLOW_SIM_EXE + "\" \"" + scn.string() + "\" --out \"" +
                                 (work / "snapshots").string() + "\" > \"" + out.string() + "\" 2> \"" +
@@ -66,17 +71,13 @@ TEST_P(SimProgram, TranscriptIsTheExpectedOne) {
 // The example that docs/scenarios.md gives runs as it stands and finds its swap file: 1 MiB
 // beside 32 MiB free is 3 %.
 TEST(SimProgramExample, DocumentedExampleFindsItsSwapFile) {
-#ifndef BRINDLOW_SIM_EXE
-    GTEST_SKIP() << "brindlow-sim is built once the program's entry (app/Program.cpp) exists";
-#else
     const std::string doc = read_file(fs::path(BRINDLOW_SOURCE_DIR) / "docs/scenarios.md");
     const std::size_t heading = doc.find("## Example");
     ASSERT_NE(heading, std::string::npos);
     const std::size_t open = doc.find("```\n", heading), close = doc.find("```", open + 4);
     ASSERT_NE(close, std::string::npos);
-    const fs::path work = fs::temp_directory_path() / "brindlow-sim-documented-example";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const fs::path work = fresh_work("documented-example");
+    ASSERT_FALSE(work.empty()) << "no scratch folder under " << fs::temp_directory_path();
     std::ofstream(work / "example.scn", std::ios::binary) << doc.substr(open + 4, close - open - 4);
     const fs::path out = work / "transcript.txt";
     const std::string command = std::string("\"") + BRINDLOW_SIM_EXE + "\" \"" + (work / "example.scn").string() +
@@ -87,7 +88,6 @@ TEST(SimProgramExample, DocumentedExampleFindsItsSwapFile) {
               std::string::npos)
         << read_file(out);
     fs::remove_all(work);
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimProgram, ::testing::ValuesIn(scenario_names()),

@@ -1,6 +1,8 @@
 // The scenario runner's machine: set-up and later changes as the program sees them, snapshots, and the errors of files and steps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -175,10 +177,13 @@ PngHeader read_png_header(const fs::path& file) {
 class SimSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("brindlow-sim-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        // A folder of this run's own: two builds' suites may run at once on one machine.
+        std::string pattern = (fs::temp_directory_path() /
+                               ("brindlow-sim-test-" +
+                                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-XXXXXX"))
+                                  .string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+        folder = pattern;
     }
     void TearDown() override { fs::remove_all(folder); }
     fs::path folder;
