@@ -63,6 +63,47 @@ TEST_P(Traced, TheDockingAndEachPictureSentAreTraced) {
     }
 }
 
+// BRINDLOW_DEBUG=memory: the code that the start ran through is handed back once the program has
+// settled, and so is the code that a window's showing ran through, once the window is gone again.
+TEST_P(Traced, CodeIsHandedBackAfterTheStartAndAgainAfterAWindowWentAway) {
+    start_host(GetParam());
+    ASSERT_TRUE(host_up());
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_program({}, {{"BRINDLOW_DEBUG", "memory"}});
+    xcb_window_t icon = wait_docked(10000);
+    ASSERT_NE(icon, 0u) << program_.err();
+    auto handed_back = [&] {
+        const std::string said = program_.err(), line = "brindlow: memory: the program's code handed back: ";
+        std::size_t n = 0;
+        for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(poll_until([&] { return handed_back() == 1; }, 10000)) << program_.err();
+
+    auto g = look_->geometry(icon);
+    ASSERT_TRUE(g);
+    xdotool("mousemove " + std::to_string(g->root_x + g->width / 2) + " " + std::to_string(g->root_y + g->height / 2) +
+            " click 3");
+    ASSERT_TRUE(poll_until([&] { return find_top(window_type("POPUP_MENU")) != 0; }, 3000)) << "no menu";
+    xdotool("key a");  // "&About..."
+    xcb_window_t about = 0;
+    ASSERT_TRUE(poll_until([&] {
+        for (xcb_window_t w : all_windows())
+            if (is_ours(w) && look_->viewable(w) && look_->text(w, "WM_NAME") == "About Brindlow") return (about = w) != 0;
+        return false;
+    }, 3000)) << "the About box did not open";
+    // Past the settling time after the menu went: whatever that handed back is counted before the box goes.
+    usleep(3000 * 1000);
+    std::size_t before = handed_back();
+    auto box = look_->geometry(about);
+    ASSERT_TRUE(box);
+    // &OK: 95 x 39 at 194, 125 of the box at the designed resolution.
+    xdotool("mousemove " + std::to_string(box->root_x + 194 + 47) + " " + std::to_string(box->root_y + 125 + 19) +
+            " click 1");
+    ASSERT_TRUE(poll_until([&] { return !look_->viewable(about); }, 3000)) << "&OK did not close the box";
+    EXPECT_TRUE(poll_until([&] { return handed_back() > before; }, 10000)) << program_.err();
+}
+
 INSTANTIATE_TEST_SUITE_P(desktop, Traced,
                          ::testing::Values(HostSpec{"trayer", "trayer",
                                                     {"--edge", "bottom", "--align", "left", "--widthtype", "request"}}),

@@ -1,9 +1,10 @@
-// Giving back, before a sleep, the font engine and the heap's free pages after it or a hidden window's pixels went, and once the start is over, the code it ran.
+// Giving back, before a sleep, the font engine and the heap's free pages after it or a hidden window's pixels went, and once the start or a window's showing is over, the code it ran.
 #include "system/machine/host/IdleMemory.h"
 
 #include <malloc.h>
 
 #include <chrono>
+#include <optional>
 
 #include "system/machine/Surface.h"
 #include "system/machine/Trace.h"
@@ -14,16 +15,18 @@ namespace host {
 namespace {
 
 // The first sleep ends the program's own start; its first check and the tray host's docking of the
-// icon come within the next second or so. The code all of that ran through is handed back at the
-// first sleep after this much more, so that what comes back is what the checks and wake-ups run.
-constexpr auto StartSettles = std::chrono::seconds(2);
+// icon come within the next second or so. A window that went away (its pixels given back) leaves
+// behind the code its showing ran through in the same way. That code is handed back at the first
+// sleep this much later, so that what comes back is what the checks and wake-ups run.
+constexpr auto Settles = std::chrono::seconds(2);
 
-void release_start_code() {
+void release_code_once_settled(bool window_went) {
     using Clock = std::chrono::steady_clock;
-    static const Clock::time_point first_sleep = Clock::now();
-    static bool done = false;
-    if (done || Clock::now() - first_sleep < StartSettles) return;
-    done = true;
+    static std::optional<Clock::time_point> due = Clock::now() + Settles;
+    Clock::time_point now = Clock::now();
+    if (window_went) due = now + Settles;
+    if (!due || now < *due) return;
+    due.reset();
     TextRelease r = release_program_text();
     if (!r.mapping)
         BRINDLOW_TRACE(memory, "the program's code mapping was not found; its pages are kept");
@@ -41,7 +44,7 @@ void release_idle_memory() {
     bool faces = machine::fonts::release_faces();
     bool pixels = machine::Surface::take_given_back() > 0;
     if (faces || pixels) malloc_trim(0);
-    release_start_code();
+    release_code_once_settled(pixels);
 }
 
 }  // namespace host
