@@ -2,22 +2,26 @@
 # CPU and wake-ups of Brindlow with its About box shown, beside the same run with it hidden, on an Xvfb of its own with trayer.
 #
 #   bash bench/about.sh                 # 20 s each, build/app/brindlow
-#   options: --seconds N --brindlow PATH
+#   options: --seconds N --brindlow PATH --floor PATH (default build/bench/bench_floor_client)
 #
 # The program starts, docks its icon in trayer, and is measured for N seconds (from 5 s on, the
 # steady check); then the tray menu is opened with a right click on the icon and "&About..." is
 # chosen by its letter, and the same N seconds are measured with the box shown. CPU is the sum of
 # all threads' time on the CPU (/proc/PID/task/*/schedstat), wake-ups their voluntary context
-# switches.
+# switches. Then the floor client (bench/floor_client.c) is measured the same way, sending a small
+# image into its window every 100 ms as a frame of the box's animation goes: what waking ten times a
+# second and sending a frame costs any X client on this machine.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20
 brindlow="$here/build/app/brindlow"
+floor="$here/build/bench/bench_floor_client"
 while [ $# -gt 0 ]; do
     case "$1" in
         --seconds) seconds=$2; shift ;;
         --brindlow) brindlow=$2; shift ;;
+        --floor) floor=$2; shift ;;
         *) echo "about.sh: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -26,6 +30,7 @@ for tool in Xvfb trayer xwininfo xdotool; do
     command -v "$tool" >/dev/null || { echo "about.sh: $tool is missing (apt-get install -y xvfb trayer x11-utils xdotool)" >&2; exit 1; }
 done
 [ -x "$brindlow" ] || { echo "about.sh: no Brindlow at $brindlow (build it, or say --brindlow PATH)" >&2; exit 1; }
+[ -x "$floor" ] || { echo "about.sh: no floor client at $floor (build target bench_floor_client, or say --floor PATH)" >&2; exit 1; }
 
 # shellcheck source=bench/desktop.sh
 source "$here/bench/desktop.sh"
@@ -68,6 +73,15 @@ for _ in $(seq 100); do xwininfo -root -tree | grep -q '"About Brindlow"' && bre
 xwininfo -root -tree | grep -q '"About Brindlow"' || { echo "about.sh: the About box did not open" >&2; exit 1; }
 sleep 1
 shown=$(measure)
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+"$floor" "$work/home/.config/brindlow/win386.swp" "$work/home/.config/brindlow" 100 >"$work/floor.out" 2>&1 &
+pid=$!
+pids+=("$pid")
+sleep 5
+floor_frames=$(measure)
 printf '| About box | CPU ms/s | wake-ups/s |\n|---|---:|---:|\n'
 printf '| hidden | %s | %s |\n' $hidden
 printf '| shown | %s | %s |\n' $shown
+printf '| floor client, a frame every 100 ms | %s | %s |\n' $floor_frames
