@@ -1,12 +1,18 @@
-// The program's code mapping handed back to the kernel: found, dropped and run again, and kept when a page of it was written.
+// The program's and the libraries' code handed back to the kernel: found, dropped and run again; kept when a page of it was written, and a data file mapped read-only left alone.
 #include "system/machine/host/TextPages.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -25,6 +31,63 @@ TEST(TextPages, TheCodeMappingIsHandedBackAndItsCodeRunsAgain) {
     EXPECT_EQ(again.mapping, first.mapping);
     EXPECT_TRUE(again.released);
     EXPECT_EQ(spelled(8), "56 ok");
+}
+
+// KiB resident in the mappings of a file (a path ending so) with those permissions, from /proc/self/smaps.
+long resident_kib(const std::string& file_end, const std::string& perms) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    long kib = 0;
+    bool counting = false;
+    while (std::getline(smaps, line)) {
+        std::istringstream words(line);
+        std::string range, p, offset, dev, inode, name;
+        if (line.find('-') < line.find(' ') && (words >> range >> p >> offset >> dev >> inode) && p.size() == 4) {
+            words >> name;
+            counting = p == perms && name.size() >= file_end.size() &&
+                       name.compare(name.size() - file_end.size(), file_end.size(), file_end) == 0;
+            continue;
+        }
+        long v = 0;
+        if (counting && std::sscanf(line.c_str(), "Rss: %ld kB", &v) == 1) kib += v;
+    }
+    return kib;
+}
+
+// The shared objects' code goes too: the test program has run through much of the C library's
+// code by now, and the hand-back leaves resident only what ran since.
+TEST(TextPages, TheLibrariesCodeIsHandedBackAndRunsAgain) {
+    long before = resident_kib("/libc.so.6", "r-xp");
+    ASSERT_GT(before, 64) << "the C library's code is not mapped as expected";
+    host::TextRelease r = host::release_program_text();
+    long after = resident_kib("/libc.so.6", "r-xp");
+    EXPECT_GT(r.libraries, 0u);
+    EXPECT_LT(after, before);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d %s", 42, "ok");
+    EXPECT_STREQ(text, "42 ok");
+}
+
+// A file mapped read-only as data is not code: its pages stay as they are.
+TEST(TextPages, ADataFileMappedReadOnlyIsLeftAlone) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/text-pages-XXXXXX";
+    int fd = mkstemp(path.data());
+    ASSERT_GE(fd, 0);
+    std::string data(64 * 1024, 'd');
+    ASSERT_EQ(write(fd, data.data(), data.size()), ssize_t(data.size()));
+    void* p = mmap(nullptr, data.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    ASSERT_NE(p, MAP_FAILED);
+    volatile unsigned sum = 0;
+    for (std::size_t i = 0; i < data.size(); i += 4096) sum = sum + static_cast<const unsigned char*>(p)[i];
+    std::string name = path.substr(path.rfind('/'));
+    long before = resident_kib(name, "r--p");
+    host::release_program_text();
+    EXPECT_EQ(resident_kib(name, "r--p"), before);
+    EXPECT_EQ(before, 64);
+    munmap(p, data.size());
+    unlink(path.c_str());
 }
 
 // A debugger's breakpoint is a written page of the code mapping; dropping it would lose the

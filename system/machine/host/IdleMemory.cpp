@@ -31,8 +31,8 @@ void release_code_once_settled(bool window_went) {
     if (!r.mapping)
         BRINDLOW_TRACE(memory, "the program's code mapping was not found; its pages are kept");
     else if (r.released)
-        BRINDLOW_TRACE(memory, "the program's code handed back: %zu KiB resident of %zu KiB", r.resident / 1024,
-                       r.mapping / 1024);
+        BRINDLOW_TRACE(memory, "the program's code handed back: %zu KiB resident of %zu KiB; the libraries' code and constants: %zu KiB",
+                       r.resident / 1024, r.mapping / 1024, r.libraries / 1024);
     else
         BRINDLOW_TRACE(memory, "the program's code is kept: written pages in it, or the kernel refused");
 }

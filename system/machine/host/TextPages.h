@@ -1,4 +1,4 @@
-// Handing the kernel back the resident pages of the program's own code, which start-up ran through.
+// Handing the kernel back the resident pages of the program's own code, and of the shared libraries' code, which start-up ran through.
 #pragma once
 
 #include <cstddef>
@@ -6,14 +6,18 @@
 namespace host {
 
 struct TextRelease {
-    std::size_t mapping = 0;   // bytes of the code mapping found, 0 for none
+    std::size_t mapping = 0;   // bytes of the program's code mapping found, 0 for none
     std::size_t resident = 0;  // bytes of it resident before
     bool released = false;     // false when the mapping holds written pages, or the kernel refused
+    // Bytes that were resident in the shared objects' clean mappings (code and read-only data)
+    // handed back with it.
+    std::size_t libraries = 0;
 };
 
 // Unmaps the resident pages of the executable mapping that holds this code, so that only what runs
-// afterwards is mapped again, from the page cache. Only that read-only, executable mapping is
-// touched, and not even it when a page of it has been written (a debugger's breakpoint): dropping
+// afterwards is mapped again, from the page cache; and the same for every shared object's code and
+// read-only data. Only read-only mappings of the files that hold code are touched, and not one of
+// them that has a written page (a debugger's breakpoint, the data the loader relocated): dropping
 // such a page would lose the writing.
 TextRelease release_program_text();
 
