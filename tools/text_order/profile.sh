@@ -6,9 +6,10 @@
 # BRINDLOW (default build/app/brindlow) is run under callgrind (apt-get install -y valgrind) on an
 # Xvfb of its own with trayer as the tray host and a swap file of 1 MiB; counting starts once it
 # has docked and been quiet a while, and goes on for SECONDS (default 20) of checks at the default
-# interval. Every function of the program's own file that ran in that time becomes a line
+# interval, the file changing size in the second half. Every function of the program's own file that ran in that time becomes a line
 # ".text.NAME", the section -ffunction-sections gives it (constructors and destructors also under
-# their base-object names, which are the ones with a section). Names do not depend on where the
+# their base-object names, which are the ones with a section; the part of a function that the
+# compiler moved out as unlikely, NAME.cold, is in ".text.unlikely.NAME"). Names do not depend on where the
 # functions are, so the program that was profiled may be one built with an older list.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,7 +44,16 @@ done
 # The first checks after docking and the hand-back of the start's pages come before counting.
 sleep 4
 callgrind_control --instr=on "$program" >/dev/null 2>&1
-sleep "$seconds"
+# Half of the checks see the file as it was; in the other half it changes size every few seconds,
+# to figures whose rounding carries (0.95 MB shows as 1.0) and to shares that move the picture, so
+# that the paths of a changing figure are in the list as well as those of an unchanged one.
+swap=$home/.config/brindlow/win386.swp
+sleep $((seconds / 2))
+sizes=(1000000 5242880 104857600 1048576 999999999)
+for ((i = 0; i < seconds - seconds / 2; i++)); do
+    [ $((i % 2)) = 0 ] && truncate -s "${sizes[$((i / 2 % ${#sizes[@]}))]}" "$swap"
+    sleep 1
+done
 callgrind_control --instr=off "$program" >/dev/null 2>&1
 callgrind_control --dump "$program" >/dev/null 2>&1
 kill -TERM "$program"
@@ -68,6 +78,10 @@ dump=$(ls "$work"/callgrind.out.* | head -n1)
         }
         END { for (id in ran) print fname[id] }' "$dump" |
         sort -u |
-        sed -E 'p; s/(C|D)1([EI])/\12\2/; t; d' | sed 's/^/.text./' | awk '!seen[$0]++'
-} >"$out"
+        sed -E 'p; s/(C|D)1([EI])/\12\2/; t; d' |
+        awk '{ if (sub(/\.cold$/, "")) print ".text.unlikely." $0; else print ".text." $0 }' | awk '!seen[$0]++'
+    # The hand-back itself runs before counting starts, and again after a window has gone: its
+    # pages would stay resident beside the checks' rather than among them.
+    printf '%s\n' .text._ZN4host20release_program_textEv .text._ZN4host12_GLOBAL__N_113read_mappingsEv
+} | awk '!seen[$0]++' >"$out"
 echo "profile.sh: $(($(wc -l <"$out") - 1)) sections in $out" >&2
