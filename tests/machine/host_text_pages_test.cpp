@@ -68,6 +68,27 @@ TEST(TextPages, TheLibrariesCodeIsHandedBackAndRunsAgain) {
     EXPECT_STREQ(text, "42 ok");
 }
 
+// Fills a deep stretch of stack and sums it back: a call as deep as the start's deepest.
+__attribute__((noinline)) unsigned deep_sum(unsigned seed) {
+    volatile unsigned char block[256 * 1024];
+    for (std::size_t i = 0; i < sizeof block; i += 512) block[i] = static_cast<unsigned char>(seed + i / 512);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < sizeof block; i += 512) sum += block[i];
+    return sum;
+}
+
+// What a deep call left on the stack is dead once it has returned: those pages go, and a call as
+// deep again gets zeroed pages that work as before.
+TEST(TextPages, TheStackBelowTheCallerIsHandedBackAndWorksAgain) {
+    unsigned first = deep_sum(1);
+    long before = resident_kib("[stack]", "rw-p");
+    ASSERT_GE(before, 256);
+    host::TextRelease r = host::release_program_text();
+    EXPECT_GE(r.stack / 1024, 256u);
+    EXPECT_LT(resident_kib("[stack]", "rw-p"), before - 200);
+    EXPECT_EQ(deep_sum(1), first);
+}
+
 // A file mapped read-only as data is not code: its pages stay as they are.
 TEST(TextPages, ADataFileMappedReadOnlyIsLeftAlone) {
     const char* tmp = std::getenv("TMPDIR");

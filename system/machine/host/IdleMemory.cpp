@@ -1,4 +1,4 @@
-// Giving back, before a sleep, the font engine and the heap's free pages after it or a hidden window's pixels went, and once the start or a window's showing is over, the code it ran.
+// Giving back, before a sleep, the font engine and the heap's free pages after it or a hidden window's pixels went, and once the start or a window's showing is over, the code it ran and the stack it went deep into.
 #include "system/machine/host/IdleMemory.h"
 
 #include <malloc.h>
@@ -31,8 +31,10 @@ void release_code_once_settled(bool window_went) {
     if (!r.mapping)
         BRINDLOW_TRACE(memory, "the program's code mapping was not found; its pages are kept");
     else if (r.released)
-        BRINDLOW_TRACE(memory, "the program's code handed back: %zu KiB resident of %zu KiB; the libraries' code and constants: %zu KiB",
-                       r.resident / 1024, r.mapping / 1024, r.libraries / 1024);
+        BRINDLOW_TRACE(memory,
+                       "the program's code handed back: %zu KiB resident of %zu KiB; the libraries' code and "
+                       "constants: %zu KiB; the stack, of %zu KiB resident, all below the loop's wait",
+                       r.resident / 1024, r.mapping / 1024, r.libraries / 1024, r.stack / 1024);
     else
         BRINDLOW_TRACE(memory, "the program's code is kept: written pages in it, or the kernel refused");
 }

@@ -2,6 +2,7 @@
 #include "system/machine/host/TextPages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdint>
@@ -17,6 +18,7 @@ struct Mapping {
     std::uintptr_t from = 0, to = 0;
     char perms[5] = {};
     std::string file;  // empty for anything that is not a file: the heap, the stack, the vDSO
+    bool stack = false;  // the main thread's
     unsigned long long rss_kib = 0, anonymous_kib = 0;
     bool executable() const { return std::strcmp(perms, "r-xp") == 0; }
     bool read_only() const { return std::strcmp(perms, "r--p") == 0; }
@@ -38,6 +40,7 @@ std::vector<Mapping> read_mappings() {
                 m.file = line + name_at;
                 if (!m.file.empty() && m.file.back() == '\n') m.file.pop_back();
             }
+            m.stack = std::strncmp(line + name_at, "[stack]", 7) == 0;
             maps.push_back(std::move(m));
             continue;
         }
@@ -58,10 +61,16 @@ bool hand_back(const Mapping& m) {
 
 }  // namespace
 
-TextRelease release_program_text() {
+// Not inlined, so that its own frame is the one the stack is kept down to.
+__attribute__((noinline)) TextRelease release_program_text() {
     TextRelease r;
     std::vector<Mapping> maps = read_mappings();
     auto here = reinterpret_cast<std::uintptr_t>(&release_program_text);
+    // Below this frame only the calls still to come in here run: madvise's wrapper and the
+    // kernel's entry. Two pages below it are left as they are, for them and for a signal handler.
+    volatile char frame_marker = 0;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto frame = reinterpret_cast<std::uintptr_t>(&frame_marker);
     // The files that hold code are the program and the shared objects it runs; their read-only
     // mappings are their code and constants. A data file someone mapped read-only is left alone.
     std::vector<const std::string*> objects;
@@ -73,6 +82,12 @@ TextRelease release_program_text() {
         return false;
     };
     for (const Mapping& m : maps) {
+        if (m.stack && frame >= m.from && frame < m.to) {
+            std::uintptr_t top = (frame & ~(page - 1)) - 2 * page;
+            if (top > m.from && madvise(reinterpret_cast<void*>(m.from), top - m.from, MADV_DONTNEED) == 0)
+                r.stack = std::size_t(m.rss_kib) * 1024;
+            continue;
+        }
         if (here >= m.from && here < m.to) {
             if (!m.executable()) continue;
             r.mapping = m.to - m.from;
