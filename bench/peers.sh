@@ -18,8 +18,9 @@
 # context switches (wake-ups) per second over the steady part of the run (from 5 s, or 3 s with
 # --quick, to the end), summed over all threads; the CPU of the whole run; and the time from the
 # start to the first window of the program's that can be seen (for Brindlow its icon docked in the
-# tray host, which comes with its first check). Below the table, Brindlow's figures as ratios of
-# the floor's.
+# tray host, which comes with its first check), with the CPU spent by then and by 0.8 s after the
+# start (idle after its start: Brindlow's first check comes at 1 s). Below the table, Brindlow's
+# figures as ratios of the floor's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -116,20 +117,23 @@ wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_swi
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 private_kb() { awk '$1 == "Private_Clean:" || $1 == "Private_Dirty:" {n += $2} END {print n + 0}' "/proc/$1/smaps_rollup"; }
 
-# One run of one program: prints "rss_kb private_kb hwm_kb cpu_ms_per_s wakeups_per_s cpu_ms_total first_ms".
+# One run of one program: prints "rss_kb private_kb hwm_kb cpu_ms_per_s wakeups_per_s cpu_ms_total first_ms
+# start_cpu_ms first_cpu_ms": the last two are the CPU spent by 0.8 s after the start (the program
+# idle after its start, before Brindlow's first check at 1 s) and by the time its first window was seen.
 measure() {
     local name=$1 seen=$2; shift 2
     local home="$work/home-$name"
     rm -rf "$home"
     mkdir -p "$home/.config/brindlow"
     head -c 1048576 /dev/zero >"$home/.config/brindlow/win386.swp"
-    local start first=-1 pid
+    local start first=-1 pid start_cpu=-1 first_cpu=-1
     start=$(now_ms)
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" >"$work/$name.out" 2>&1 &
     pid=$!
     pids+=("$pid")
     while [ $(( $(now_ms) - start )) -lt $(( seconds * 1000 )) ]; do
-        if [ "$first" -lt 0 ] && first_window_seen "$seen"; then first=$(( $(now_ms) - start )); fi
+        if [ "$start_cpu" -lt 0 ] && [ $(( $(now_ms) - start )) -ge 800 ]; then start_cpu=$(cpu_ns "$pid"); fi
+        if [ "$first" -lt 0 ] && first_window_seen "$seen"; then first=$(( $(now_ms) - start )); first_cpu=$(cpu_ns "$pid"); fi
         if [ "$first" -ge 0 ] && [ $(( $(now_ms) - start )) -ge $(( settle * 1000 )) ]; then break; fi
         sleep 0.01
     done
@@ -143,9 +147,10 @@ measure() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v t0="$t0" -v t1="$t1" \
-        -v rss="$rss" -v private="$private" -v hwm="$hwm" -v first="$first" 'BEGIN {
+        -v rss="$rss" -v private="$private" -v hwm="$hwm" -v first="$first" -v sc="$start_cpu" -v fc="$first_cpu" 'BEGIN {
             s = (t1 - t0) / 1000
-            printf "%d %d %d %.3f %.2f %d %d\n", rss, private, hwm, (c1 - c0) / 1e6 / s, (w1 - w0) / s, c1 / 1e6, first
+            printf "%d %d %d %.3f %.2f %d %d %.2f %.2f\n", rss, private, hwm, (c1 - c0) / 1e6 / s, (w1 - w0) / s, c1 / 1e6, first,
+                sc / 1e6, fc / 1e6
         }'
 }
 
@@ -170,13 +175,13 @@ for r in $(seq "$runs"); do
 done
 
 declare -A medians
-printf '| program | VmRSS (KiB) | private (KiB) | VmHWM (KiB) | CPU ms/s | wake-ups/s | CPU ms, whole run | first window (ms) |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
+printf '| program | VmRSS (KiB) | private (KiB) | VmHWM (KiB) | CPU ms/s | wake-ups/s | CPU ms, whole run | first window (ms) | CPU ms at 0.8 s | CPU ms to first window |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
 for name in "${order[@]}"; do
     cols=()
-    for c in 1 2 3 4 5 6 7; do cols+=("$(awk -v c=$c '{print $c}' "$work/$name.runs" | median)"); done
+    for c in 1 2 3 4 5 6 7 8 9; do cols+=("$(awk -v c=$c '{print $c}' "$work/$name.runs" | median)"); done
     medians[$name]="${cols[*]}"
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${cols[@]}"
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${cols[@]}"
 done
 # Brindlow's figures over a reference's, column by column.
 for ref in floor; do
