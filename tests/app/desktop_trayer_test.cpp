@@ -135,6 +135,9 @@ protected:
 
 TEST_P(EngineFree, TheFormsAtTheUsualResolutionsLoadNoFontEngine) {
     if (!have_tool("trayer")) GTEST_SKIP() << "trayer is not installed";
+    // Where the loader's search or FreeType's hinting is the environment's own, the engine renders.
+    for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD", "FREETYPE_PROPERTIES"})
+        if (const char* v = std::getenv(name); v && *v) GTEST_SKIP() << name << " is set";
     if (GetParam() == 96) {
         // Xvfb's own: no resources, so no Xft.dpi.
         xcb_delete_property(look_->c(), look_->root(), XCB_ATOM_RESOURCE_MANAGER);
