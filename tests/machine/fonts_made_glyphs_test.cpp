@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -75,6 +74,9 @@ TEST(MadeGlyphs, EverySizeIsWhatTheEngineRendersNow) {
 TEST(MadeGlyphs, AMadeSizeLoadsNoEngine) {
     if (const char* name = environment_of_its_own()) GTEST_SKIP() << name << " is set";
     ASSERT_TRUE(liberation_installed()) << "Liberation Sans (fonts-liberation2) is missing";
+    // From nothing, whatever ran before in this process.
+    fonts::forget_fonts();
+    fonts::release_faces();
     auto label = fonts::open({-13, 400, false, "MS Sans Serif"});
     auto bold = fonts::open({-53, 700, false, "MS Sans Serif"});
     auto system = fonts::open({-18, 400, false, "System"});
@@ -117,16 +119,31 @@ TEST(MadeGlyphs, TheEngineKeyHoldsOnlyForTheSameFile) {
     }
 }
 
-// Runs body in a child with the environment changed; its exit status is the answer.
-int in_child(const std::vector<std::pair<std::string, std::string>>& env, const std::function<int()>& body) {
+// This test again in a process of its own, which starts with no face looked up and no engine
+// loaded, with the environment changed: it only answers the probe, by its exit status.
+const char* const Probe = "MADE_GLYPHS_PROBE_FACE_IN";
+int in_fresh_process(const std::vector<std::pair<std::string, std::string>>& env, const char* face_in) {
     pid_t pid = fork();
     if (pid == 0) {
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        _exit(body());
+        setenv(Probe, face_in, 1);
+        const std::string filter = "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+                                   "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(5);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// The probe: 1 when the engine rendered a made size, 0 when it did not, 3 when the face was not
+// found where it was to be.
+[[noreturn]] void answer_probe(const std::string& face_in) {
+    if (fonts::face_file("MS Sans Serif", false, false).find(face_in) == std::string::npos) _exit(3);
+    auto font = fonts::open({-13, 400, false, "MS Sans Serif"});
+    if (font->glyph('A').width == 0) _exit(4);
+    _exit(fonts::engine_loaded() ? 1 : 0);
 }
 
 // A folder holding a copy of the regular face, the head table's file checksum changed when
@@ -152,6 +169,7 @@ fs::path face_folder(const fs::path& root, bool differ) {
 // the glyphs were made from (even one that differs only in its checksum), another loader search,
 // FreeType's properties from the environment. A byte-for-byte copy elsewhere still holds.
 TEST(MadeGlyphs, AKeyThatDoesNotHoldRendersWithTheEngine) {
+    if (const char* face_in = std::getenv(Probe)) answer_probe(face_in);
     if (access(Regular, R_OK) != 0) GTEST_SKIP() << Regular << " is not installed";
     if (const char* name = environment_of_its_own()) GTEST_SKIP() << name << " is set";
     std::string tmp = (fs::temp_directory_path() / "made-glyphs-XXXXXX").string();
@@ -172,13 +190,7 @@ TEST(MadeGlyphs, AKeyThatDoesNotHoldRendersWithTheEngine) {
         {"FreeType's properties", {{"FREETYPE_PROPERTIES", "truetype:interpreter-version=35"}}, "/usr/share/fonts", true},
     };
     for (const EngineCase& c : cases) {
-        int got = in_child(c.env, [&] {
-            if (fonts::face_file("MS Sans Serif", false, false).find(c.face_in) == std::string::npos) return 3;
-            auto font = fonts::open({-13, 400, false, "MS Sans Serif"});
-            if (font->glyph('A').width == 0) return 4;
-            return fonts::engine_loaded() ? 1 : 0;
-        });
-        EXPECT_EQ(got, c.engine ? 1 : 0) << c.what << " (3: the face came from elsewhere)";
+        EXPECT_EQ(in_fresh_process(c.env, c.face_in), c.engine ? 1 : 0) << c.what << " (3: the face came from elsewhere)";
     }
     fs::remove_all(root);
 }
