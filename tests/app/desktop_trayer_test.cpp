@@ -1,4 +1,4 @@
-// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on screens of 16 and 30 bits and a DirectColor one, with the tray in the bottom-right corner, and traced with BRINDLOW_DEBUG=tray,x11.
+// brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on screens of 16 and 30 bits and a DirectColor one, with the tray in the bottom-right corner, traced with BRINDLOW_DEBUG=tray,x11, and at the usual resolutions without the font engine.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/app/desktop/HostSession.h"
@@ -138,6 +138,79 @@ INSTANTIATE_TEST_SUITE_P(desktop, Corner,
                          ::testing::Values(HostSpec{"trayer_corner", "trayer",
                                                     {"--edge", "bottom", "--align", "right", "--widthtype", "request"}}),
                          [](const ::testing::TestParamInfo<HostSpec>& info) { return info.param.name; });
+
+// The fonts the forms take at the usual resolutions are among the glyphs made at build time: the
+// start-up, the information window, the properties dialog and the About box load no font engine.
+class EngineFree : public ProgramDesktop, public ::testing::WithParamInterface<int> {
+protected:
+    // BRINDLOW_DEBUG=fonts says each face the engine opens; the library itself may be gone again
+    // by the time the maps are read, since an idle program unloads it.
+    void expect_no_engine(const char* when) {
+        std::string err = program_.err();
+        EXPECT_EQ(err.find("rendered by the engine"), std::string::npos) << when << ":\n" << err;
+        EXPECT_EQ(read_text("/proc/" + std::to_string(program_.pid()) + "/maps").find("libfreetype"), std::string::npos)
+            << when;
+    }
+    // The menu at the icon, never the second click of a double click, which would end the program.
+    Menu menu(xcb_window_t icon) {
+        auto since = std::chrono::steady_clock::now() - last_click_;
+        if (since < std::chrono::milliseconds(700))
+            usleep(useconds_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::milliseconds(700) - since).count()));
+        Menu m = open_menu(icon);
+        last_click_ = std::chrono::steady_clock::now();
+        return m;
+    }
+    // A window of the program's with that title, once black text is drawn in it.
+    bool drawn_with_text(const std::string& title) {
+        for (xcb_window_t w : all_windows()) {
+            if (!is_ours(w) || !look_->viewable(w) || look_->text(w, "WM_NAME") != title) continue;
+            auto g = look_->geometry(w);
+            if (!g) return false;
+            std::vector<std::uint32_t> px = look_->pixels(w, g->width, g->height, g->depth);
+            return std::count(px.begin(), px.end(), look_->in_format(0xFF000000, g->depth)) > 0;
+        }
+        return false;
+    }
+    std::chrono::steady_clock::time_point last_click_{};
+};
+
+TEST_P(EngineFree, TheFormsAtTheUsualResolutionsLoadNoFontEngine) {
+    if (!have_tool("trayer")) GTEST_SKIP() << "trayer is not installed";
+    // Where the loader's search or FreeType's hinting is the environment's own, the engine renders.
+    for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD", "FREETYPE_PROPERTIES"})
+        if (const char* v = std::getenv(name); v && *v) GTEST_SKIP() << name << " is set";
+    if (GetParam() == 96) {
+        // Xvfb's own: no resources, so no Xft.dpi.
+        xcb_delete_property(look_->c(), look_->root(), XCB_ATOM_RESOURCE_MANAGER);
+        xcb_flush(look_->c());
+    } else {
+        set_root_string("RESOURCE_MANAGER", XCB_ATOM_STRING, "Xft.dpi:\t" + std::to_string(GetParam()) + "\n");
+    }
+    start_host(HostSpec{"trayer", "trayer", {"--edge", "bottom", "--align", "left", "--widthtype", "request"}});
+    ASSERT_TRUE(host_up());
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_program({}, {{"BRINDLOW_DEBUG", "fonts"}});
+    xcb_window_t icon = wait_docked(10000);
+    ASSERT_NE(icon, 0u) << program_.err();
+    expect_icon_picture(icon, Quarter.image, 24);
+    expect_no_engine("at start-up");
+    // The dialogs from the menu, the information window last: it may cover the icon.
+    for (const auto& [key, title] : {std::pair{"p", "Properties of Brindlow"}, std::pair{"a", "About Brindlow"}}) {
+        ASSERT_NE(menu(icon).window, 0u) << "no menu";
+        xdotool(std::string("key ") + key);
+        ASSERT_TRUE(poll_until([&] { return drawn_with_text(title); }, 10000)) << title << " was not drawn";
+    }
+    Menu m = menu(icon);
+    ASSERT_NE(m.window, 0u) << "no menu";
+    click_menu_row(m, false);  // "&show info..."
+    ASSERT_TRUE(poll_until([&] { return drawn_with_text("Brindlow"); }, 10000)) << "no information window";
+    expect_no_engine("with every window shown");
+    program_.signal(SIGTERM);
+    EXPECT_TRUE(exited_with(program_.ended(5000), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(desktop, EngineFree, ::testing::Values(96, 120, 144, 192),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "ppi"; });
 
 }  // namespace
 

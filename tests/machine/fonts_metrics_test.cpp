@@ -137,7 +137,7 @@ bool mapped(const std::string& file) {
 // An idle program keeps no font file mapped: what it has drawn stays cached, what it has not yet
 // drawn opens the face again.
 TEST(Fonts, ReleasedFacesKeepTheirGlyphsAndOpenAgainForNewOnes) {
-    auto font = fonts::open({-13, 400, false, "MS Sans Serif"});
+    auto font = fonts::open({-23, 400, false, "MS Sans Serif"});
     const std::string file = fonts::face_file("MS Sans Serif", false, false);
     const fonts::Glyph& b = font->glyph('B');
     const fonts::Metrics before = font->metrics();
@@ -160,7 +160,7 @@ TEST(Fonts, ReleasedFacesKeepTheirGlyphsAndOpenAgainForNewOnes) {
     EXPECT_EQ(c.advance, font->glyph('C').advance);
     fonts::release_faces();
     font.reset();  // a font freed after its face was let go, and one freed with its face open
-    auto other = fonts::open({-21, 400, false, "MS Sans Serif"});
+    auto other = fonts::open({-25, 400, false, "MS Sans Serif"});
     other->glyph('x');
     other.reset();
     EXPECT_EQ(fonts::open_face_count(), 1u) << "the cache still holds the font";

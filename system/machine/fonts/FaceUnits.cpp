@@ -46,6 +46,12 @@ constexpr std::uint32_t tag(const char (&t)[5]) {
            (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint32_t(std::uint8_t(t[3]));
 }
 
+// FNV-1a, 64 bits: a digest of a few hundred bytes, not a defence against a forged file.
+std::uint64_t digest(std::uint64_t h, const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
 // Where a table is in the file, from the table directory.
 struct Table {
     std::uint32_t offset = 0;
@@ -90,6 +96,13 @@ std::optional<FaceUnits> read_face_units(const std::string& path, int index) {
     FaceUnits u;
     if (head.length < 54 || !file.read(head.offset, buf.data(), 54)) return std::nullopt;
     u.upem = u16(buf.data() + 18);
+    // A font tool that changes any table rewrites its checksum in the directory and the file's
+    // checksum in head (checkSumAdjustment); the index tells a collection's faces apart.
+    std::uint64_t id = digest(0xcbf29ce484222325ull, header.data(), header.size());
+    id = digest(id, records.data(), records.size());
+    id = digest(id, buf.data() + 8, 4);
+    std::uint8_t at[4] = {std::uint8_t(index >> 24), std::uint8_t(index >> 16), std::uint8_t(index >> 8), std::uint8_t(index)};
+    u.identity = digest(id, at, 4) | 1;  // never 0, which means unknown
     if (u.upem < 16 || u.upem > 16384) return std::nullopt;
     if (hhea.length < 36 || !file.read(hhea.offset, buf.data(), 36)) return std::nullopt;
     u.hhea_ascender = s16(buf.data() + 4);

@@ -1,6 +1,7 @@
 // A face's design units, read from its font file's own tables without the font engine.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,10 @@ struct FaceUnits {
     int max_advance = 0;
     int underline_position = 0;  // FreeType's: the post table's position less half the thickness
     int underline_thickness = 0;
+    // What tells this file from another: a digest of the table directory (every table's checksum,
+    // offset and length) and the head table's whole-file checksum, all read here anyway, so that
+    // glyphs made at build time from one file are never taken for another's. 0 when unknown.
+    std::uint64_t identity = 0;
 };
 
 // The units of the face at `index` of an OpenType or TrueType file (or collection); nothing when

@@ -2,6 +2,7 @@
 #include "system/machine/fonts/FontLibraries.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,13 @@ const FontconfigCalls& fontconfig() {
 }
 
 #undef BRINDLOW_BIND
+
+std::string freetype_file() {
+    freetype();
+    link_map* map = nullptr;
+    if (dlinfo(freetype_library.handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    return map->l_name;
+}
 
 void unload_freetype() { close_library(freetype_library); }
 void unload_fontconfig() { close_library(fontconfig_library); }

@@ -7,6 +7,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <string>
+
 // The program sits in the tray for hours without drawing a letter; linked in, the two libraries and
 // theirs (expat, libpng, zlib, brotli) would keep well over a megabyte of their pages resident for
 // all that time. Their calls go through these tables instead.
@@ -68,6 +70,9 @@ struct FontconfigCalls {
 // a message, as a missing font does.
 const FreeTypeCalls& freetype();
 const FontconfigCalls& fontconfig();
+
+// The file the loader found for FreeType's soname, loading it if it is not loaded.
+std::string freetype_file();
 
 // Only once every object made through the library has been handed back to it.
 void unload_freetype();

@@ -6,6 +6,7 @@
 #include "system/machine/fonts/FaceUnits.h"
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
+#include "system/machine/fonts/MadeGlyphs.h"
 #include "system/machine/fonts/OwnStrikes.h"
 
 #include <algorithm>
@@ -46,6 +47,18 @@ void unpack_rows(const std::uint8_t* rows, int pitch, Glyph& g) {
         for (int x = 0; x < g.width; ++x)
             g.bits[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
+}
+
+// A glyph packed as the strikes keep theirs.
+Glyph unpack(const StrikeGlyph& e, const std::uint8_t* bits) {
+    Glyph g;
+    g.advance = e.advance;
+    g.left = e.left;
+    g.top = e.top;
+    g.width = e.width;
+    g.rows = e.rows;
+    unpack_rows(bits + e.offset, (g.width + 7) / 8, g);
+    return g;
 }
 
 FT_Int32 load_flags(Hinting hinting) {
@@ -115,14 +128,16 @@ int cell_height(const FaceUnits& u, int ppem) {
     return scale(u.win_ascent, ppem, u.upem) + scale(u.win_descent, ppem, u.upem);
 }
 
-// The metrics come from the design units alone; the face itself is opened only to render a glyph
-// not yet cached, and stays open until release_faces() (a mapped font file is half a megabyte of
-// resident memory that an idle program has no use for).
+// The metrics come from the design units alone; a glyph comes from those the build made for the
+// face at this size where they are the engine's, else the face itself is opened to render it, and
+// stays open until release_faces() (a mapped font file is half a megabyte of resident memory that
+// an idle program has no use for, and the engine more than that).
 class FreeTypeFont final : public Font {
 public:
-    FreeTypeFont(const FaceSettings& settings, bool bold, bool italic, int ppem)
+    FreeTypeFont(const FaceSettings& settings, bool bold, bool italic, int ppem, bool take_made = true)
         : settings_(settings), bold_(bold), italic_(italic) {
         const FaceUnits& u = units_for(settings.family, bold, italic);
+        if (take_made) made_ = made_size(settings.family, settings.hinting, bold, italic, ppem, u.identity);
         m_.ppem = ppem;
         m_.ascent = scale(u.win_ascent, ppem, u.upem);
         m_.descent = scale(u.win_descent, ppem, u.upem);
@@ -147,24 +162,16 @@ public:
 
     const Glyph& glyph(unsigned char ch) override {
         std::unique_ptr<Glyph>& slot = glyphs_[ch];
-        if (!slot) slot = std::make_unique<Glyph>(render(ch));
+        if (!slot) slot = std::make_unique<Glyph>(made_ ? unpack(made_->glyphs[ch], made_->bits) : render(ch));
         return *slot;
     }
 
+    bool made() const { return made_ != nullptr; }
     bool face_open() const { return face_ != nullptr; }
     void close() {
         if (!face_) return;
         freetype().FT_Done_Face(face_);
         face_ = nullptr;
-    }
-
-private:
-    FT_Face face() {
-        if (!face_) {
-            face_ = open_face(settings_.family, bold_, italic_);
-            freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
-        }
-        return face_;
     }
 
     Glyph render(unsigned char ch) {
@@ -188,10 +195,22 @@ private:
         return g;
     }
 
+private:
+    FT_Face face() {
+        if (!face_) {
+            BRINDLOW_TRACE(fonts, "%s%s%s, %s hinting, em %d: rendered by the engine", settings_.family.c_str(),
+                           bold_ ? " bold" : "", italic_ ? " italic" : "", hinting_name(settings_.hinting), m_.ppem);
+            face_ = open_face(settings_.family, bold_, italic_);
+            freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
+        }
+        return face_;
+    }
+
     FaceSettings settings_;
     bool bold_;
     bool italic_;
     FT_Face face_ = nullptr;
+    const MadeSize* made_ = nullptr;
     Metrics m_;
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;  // a font draws a few dozen of them
 };
@@ -217,25 +236,13 @@ public:
 
     const Glyph& glyph(unsigned char ch) override {
         std::unique_ptr<Glyph>& slot = glyphs_[ch];
-        if (!slot) slot = std::make_unique<Glyph>(unpack(ch));
+        if (!slot) slot = std::make_unique<Glyph>(unpack(entry(ch), strike_.bits));
         return *slot;
     }
 
 private:
     // Characters below the space have no glyph; they take the space's.
     const StrikeGlyph& entry(int ch) const { return strike_.glyphs[std::max(ch, 0x20) - 0x20]; }
-
-    Glyph unpack(unsigned char ch) const {
-        const StrikeGlyph& e = entry(ch);
-        Glyph g;
-        g.advance = e.advance;
-        g.left = e.left;
-        g.top = e.top;
-        g.width = e.width;
-        g.rows = e.rows;
-        unpack_rows(strike_.bits + e.offset, (g.width + 7) / 8, g);
-        return g;
-    }
 
     const Strike& strike_;
     Metrics m_;
@@ -311,14 +318,22 @@ std::shared_ptr<Font> open(const FaceSettings& settings, const FontRequest& requ
     int ppem = ppem_for_height(got.family, request.height, bold, request.italic);
     std::shared_ptr<FreeTypeFont>& slot = fonts()[FontKey{got.family, got.hinting, bold, request.italic, ppem}];
     if (!slot) slot = std::make_shared<FreeTypeFont>(got, bold, request.italic, ppem);
-    BRINDLOW_TRACE(fonts, "\"%s\" height %d weight %d%s: %s%s, %s hinting, em %d, cell %d (%s)", request.face.c_str(),
+    BRINDLOW_TRACE(fonts, "\"%s\" height %d weight %d%s: %s%s, %s hinting, em %d, cell %d (%s)%s", request.face.c_str(),
                    request.height, request.weight, request.italic ? " italic" : "", got.family.c_str(),
                    bold ? " bold" : "", hinting_name(got.hinting), ppem, slot->metrics().height,
-                   face_for(got.family, bold, request.italic).path.c_str());
+                   face_for(got.family, bold, request.italic).path.c_str(), slot->made() ? ", glyphs made at build time" : "");
     return slot;
 }
 
 std::shared_ptr<Font> open(const FontRequest& request) { return open(face_settings(request.face), request); }
+
+std::vector<Glyph> engine_glyphs(const FaceSettings& settings, bool bold, bool italic, int ppem) {
+    FaceSettings got{face_for(settings.family, bold, italic).family, settings.hinting};
+    FreeTypeFont font(got, bold, italic, ppem, false);
+    std::vector<Glyph> glyphs;
+    for (int ch = 0; ch <= 0xFF; ++ch) glyphs.push_back(font.render(static_cast<unsigned char>(ch)));
+    return glyphs;
+}
 
 bool installed(const std::string& family) { return family_installed(family); }
 

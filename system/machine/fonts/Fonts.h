@@ -81,6 +81,9 @@ std::shared_ptr<Font> open(const FontRequest& request);
 // The same with the face chosen by the caller (the measuring tool); request.face is not looked at.
 // A family that is not installed falls back as a form's face does.
 std::shared_ptr<Font> open(const FaceSettings& settings, const FontRequest& request);
+// Every glyph 0x00..0xFF of an installed family's face at an em, as the engine renders it now,
+// whatever the build made: for the tool that makes them and the test that compares the two.
+std::vector<Glyph> engine_glyphs(const FaceSettings& settings, bool bold, bool italic, int ppem);
 // Whether fontconfig has the family itself in both upright styles, not a substitute.
 bool installed(const std::string& family);
 

@@ -1,0 +1,170 @@
+// Renders, at build time, the outline glyphs the forms draw at the usual screen resolutions and writes them as a table the program links.
+//
+//   make-glyphs OUT.cpp
+//
+// Every glyph comes from the program's own renderer (fonts::engine_glyphs: the same load flags,
+// monochrome rendering, advance rounding and unpacking), through the same loader of FreeType, so
+// the table holds what the engine would draw on this machine, with what it takes to know that it
+// still would: the identity of each face file and the file FreeType was loaded from. Where nothing
+// can be rendered (no face of the family installed, a loader search of the environment's own) the
+// table is empty and the program renders everything with the engine, as without it.
+#include "system/machine/fonts/FaceUnits.h"
+#include "system/machine/fonts/FontFiles.h"
+#include "system/machine/fonts/FontLibraries.h"
+#include "system/machine/fonts/Fonts.h"
+#include "tools/MadeGlyphSizes.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fonts = machine::fonts;
+
+namespace {
+
+struct Face {
+    std::string family;
+    bool bold, italic;
+    std::uint64_t identity;
+};
+
+struct Packed {
+    int face;
+    fonts::Hinting hinting;
+    int ppem;
+    std::vector<std::uint8_t> bits;
+    std::string entries;
+};
+
+const char* hinting_constant(fonts::Hinting h) {
+    switch (h) {
+    case fonts::Hinting::none: return "Hinting::none";
+    case fonts::Hinting::light: return "Hinting::light";
+    case fonts::Hinting::normal: return "Hinting::normal";
+    case fonts::Hinting::autohint: return "Hinting::autohint";
+    case fonts::Hinting::mono: return "Hinting::mono";
+    }
+    return "Hinting::mono";
+}
+
+// Rows of (width + 7) / 8 bytes, most significant bit first; false when a figure does not fit the
+// strikes' narrow fields.
+bool pack(const std::vector<fonts::Glyph>& glyphs, Packed& out) {
+    char line[96];
+    for (const fonts::Glyph& g : glyphs) {
+        if (g.advance < -128 || g.advance > 127 || g.left < -128 || g.left > 127 || g.top < -128 || g.top > 127 ||
+            g.width > 255 || g.rows > 255)
+            return false;
+        std::snprintf(line, sizeof line, "    {%d, %d, %d, %d, %d, %zu},\n", g.advance, g.left, g.top, g.width, g.rows,
+                      out.bits.size());
+        out.entries += line;
+        int stride = (g.width + 7) / 8;
+        for (int y = 0; y < g.rows; ++y)
+            for (int b = 0; b < stride; ++b) {
+                std::uint8_t byte = 0;
+                for (int x = b * 8; x < std::min(g.width, b * 8 + 8); ++x)
+                    if (g.ink(x, y)) byte |= std::uint8_t(0x80 >> (x & 7));
+                out.bits.push_back(byte);
+            }
+    }
+    return true;
+}
+
+bool write(const char* path, const std::string& engine_file, long long size, long long mtime_ns,
+           const std::vector<Face>& faces, const std::vector<Packed>& sizes) {
+    FILE* out = std::fopen(path, "w");
+    if (!out) return false;
+    std::fprintf(out, "// Glyphs rendered by tools/make_glyphs at build time; made again by every build, not edited.\n"
+                      "#include \"system/machine/fonts/MadeGlyphs.h\"\n\nnamespace machine::fonts {\nnamespace {\n\n");
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        std::fprintf(out, "const std::uint8_t bits_%zu[] = {", i);
+        std::size_t n = 0;
+        for (std::uint8_t b : sizes[i].bits) std::fprintf(out, "%s0x%02x,", n++ % 16 ? "" : "\n    ", b);
+        std::fprintf(out, "\n    0};\n\nconst StrikeGlyph glyphs_%zu[] = {\n%s};\n\n", i, sizes[i].entries.c_str());
+    }
+    std::fprintf(out, "const MadeFace faces[] = {\n");
+    for (const Face& f : faces)
+        std::fprintf(out, "    {\"%s\", %s, %s, 0x%016llxull},\n", f.family.c_str(), f.bold ? "true" : "false",
+                     f.italic ? "true" : "false", (unsigned long long)f.identity);
+    if (faces.empty()) std::fprintf(out, "    {\"\", false, false, 0},\n");
+    std::fprintf(out, "};\n\nconst MadeSize sizes[] = {\n");
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        std::fprintf(out, "    {%d, %s, %d, glyphs_%zu, bits_%zu},\n", sizes[i].face, hinting_constant(sizes[i].hinting),
+                     sizes[i].ppem, i, i);
+    if (sizes.empty()) std::fprintf(out, "    {0, Hinting::mono, 0, nullptr, nullptr},\n");
+    std::fprintf(out, "};\n\n}  // namespace\n\nconst MadeGlyphs made_glyphs{\"%s\", %lldLL, %lldLL, faces, %zu, sizes, %zu};\n\n"
+                      "}  // namespace machine::fonts\n",
+                 engine_file.c_str(), size, mtime_ns, faces.size(), sizes.size());
+    return std::fclose(out) == 0;
+}
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-glyphs OUT.cpp\n");
+        return 2;
+    }
+    // The program takes the table only where the loader's search is the default one and FreeType
+    // has no properties from the environment; the tool renders under the same terms or not at all.
+    unsetenv("FREETYPE_PROPERTIES");
+    if (set("LD_LIBRARY_PATH") || set("LD_PRELOAD")) {
+        std::fprintf(stderr, "make-glyphs: LD_LIBRARY_PATH or LD_PRELOAD is set; no glyphs are made\n");
+        return write(argv[1], "", 0, 0, {}, {}) ? 0 : 1;
+    }
+    std::map<std::string, bool> present;
+    std::map<std::tuple<std::string, bool, bool>, int> face_index;
+    std::vector<Face> faces;
+    std::vector<Packed> sizes;
+    for (const made_glyphs::Size& s : made_glyphs::sizes) {
+        // A family that is missing would be drawn with a stand-in the sizes were not measured for.
+        auto it = present.find(s.family);
+        if (it == present.end()) it = present.emplace(s.family, fonts::installed(s.family)).first;
+        if (!it->second) continue;
+        const fonts::FaceFile& file = fonts::face_for(s.family, s.bold, s.italic);
+        std::optional<fonts::FaceUnits> units = fonts::read_face_units(file.path, file.index);
+        if (!units || file.family != s.family) continue;
+        auto key = std::make_tuple(s.family, s.bold, s.italic);
+        auto f = face_index.find(key);
+        if (f == face_index.end()) {
+            f = face_index.emplace(key, int(faces.size())).first;
+            faces.push_back({s.family, s.bold, s.italic, units->identity});
+        }
+        Packed p{f->second, s.hinting, s.ppem, {}, {}};
+        if (!pack(fonts::engine_glyphs({s.family, s.hinting, false}, s.bold, s.italic, s.ppem), p)) {
+            std::fprintf(stderr, "make-glyphs: %s at %d does not fit the table; left to the engine\n", s.family, s.ppem);
+            continue;
+        }
+        sizes.push_back(std::move(p));
+    }
+    std::string engine;
+    struct stat st {};
+    if (!sizes.empty()) {
+        engine = fonts::freetype_file();
+        if (engine.empty() || stat(engine.c_str(), &st) != 0) {
+            std::fprintf(stderr, "make-glyphs: the loaded FreeType has no file to know it by; no glyphs are made\n");
+            engine.clear();
+            faces.clear();
+            sizes.clear();
+        }
+    }
+    long long mtime_ns = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    fonts::release_faces();
+    if (!write(argv[1], engine, (long long)st.st_size, mtime_ns, faces, sizes)) {
+        std::fprintf(stderr, "make-glyphs: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
