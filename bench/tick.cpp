@@ -502,15 +502,17 @@ BENCHMARK(BM_NotifyModifyThroughBridge);
 // first glyph not yet rendered loads FreeType, opens the face and renders; beside it the same
 // with FreeType loaded. Each iteration takes a size not drawn before and each benchmark a letter
 // of its own, so that the glyph is never in a cache; each repetition starts with no font made, so
-// that it draws the sizes the first one drew afresh.
+// that it draws the sizes the first one drew afresh. The sizes start above those whose glyphs the
+// build made (tools/MadeGlyphSizes.h), which no engine draws.
 void glyph_of_a_new_size(benchmark::State& state, bool engine_unloaded, unsigned char letter) {
-    int size = 8;
+    constexpr int first_size = 27;
+    int size = first_size;
     machine::fonts::forget_fonts();
     for (auto _ : state) {
         if (engine_unloaded) machine::fonts::release_faces();
         auto font = machine::fonts::open({-size, 400, false, "MS Sans Serif"});
         benchmark::DoNotOptimize(font->glyph(letter).advance);
-        size = size < 900 ? size + 1 : 8;
+        size = size < 900 ? size + 1 : first_size;
     }
     machine::fonts::release_faces();
 }
