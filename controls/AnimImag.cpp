@@ -152,6 +152,8 @@ void TAnimImage::AdvanceFrame(TObject*) {
         // meanwhile; until then the program need not wake for this timer, which is kept.
         FCurrentFrame = frame_after(1);
         if (FFrameTimer && FFrameTimer->Running()) FFrameTimer->Hold();
+        // Nor need the strip's pixels be at hand: that paint makes them again.
+        FPicture->Dormant();
         return;
     }
     if (FImageCount <= 1) return;

@@ -7,6 +7,7 @@
 
 #include "system/classlib/Publishing.h"
 #include "system/classlib/Streams.h"
+#include "system/machine/Surface.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/UserIcons.h"
 
@@ -17,7 +18,7 @@ BitmapCanvas::~BitmapCanvas() { FreeContext(); }
 void BitmapCanvas::CreateHandle() {
     HDC dc = CreateCompatibleDC(HDC{});
     if (dc == HDC{}) return;
-    if (bitmap_->handle_ != HBITMAP{}) old_bitmap_ = SelectObject(dc, bitmap_->handle_);
+    if (HBITMAP bits = bitmap_->Handle(); bits != HBITMAP{}) old_bitmap_ = SelectObject(dc, bits);
     if (bitmap_->palette_ != HPALETTE{}) {
         old_palette_ = SelectPalette(dc, bitmap_->palette_, TRUE);
         RealizePalette(dc);
@@ -120,7 +121,62 @@ std::vector<Byte> encode_bmp(const win16::BitmapPixels& px, HPALETTE palette) {
 }  // namespace
 }  // namespace classlib
 
+// Bits per pixel 4 or 8; the rows run on without padding, two pixels a byte at 4 bits.
+struct TBitmap::Packed {
+    int width = 0, height = 0;
+    int bits = 8;
+    std::vector<machine::Pixel> colours;
+    std::vector<Byte> indices;
+};
+
 TBitmap::TBitmap() = default;
+
+void TBitmap::Dormant() {
+    if (dormant_ || handle_ == HBITMAP{}) return;
+    win16::BitmapPixels px = win16::bitmap_pixels(handle_);
+    if (px.width <= 0 || px.height <= 0 || px.bits_pixel != 32) return;
+    const std::size_t n = std::size_t(px.width) * std::size_t(px.height);
+    auto packed = std::make_unique<Packed>();
+    packed->width = px.width;
+    packed->height = px.height;
+    std::unordered_map<machine::Pixel, Byte> index;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (index.count(px.pixels[i])) continue;
+        if (packed->colours.size() == 256) return;
+        index.emplace(px.pixels[i], Byte(packed->colours.size()));
+        packed->colours.push_back(px.pixels[i]);
+    }
+    packed->bits = packed->colours.size() <= 16 ? 4 : 8;
+    packed->indices.assign(packed->bits == 4 ? (n + 1) / 2 : n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Byte k = index[px.pixels[i]];
+        if (packed->bits == 8)
+            packed->indices[i] = k;
+        else
+            packed->indices[i / 2] |= Byte(k << ((i & 1) ? 0 : 4));
+    }
+    if (canvas_) canvas_->FreeContext();
+    // Still selected into a context of someone else's: it stays awake.
+    if (!DeleteObject(handle_)) return;
+    handle_ = HBITMAP{};
+    dormant_ = std::move(packed);
+    machine::Surface::note_given_back(n * sizeof(machine::Pixel));
+}
+
+void TBitmap::wake() const {
+    const Packed& p = *dormant_;
+    const std::size_t n = std::size_t(p.width) * std::size_t(p.height);
+    std::vector<machine::Pixel> pixels(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Byte k = p.bits == 8 ? p.indices[i] : Byte((p.indices[i / 2] >> ((i & 1) ? 0 : 4)) & 0x0F);
+        pixels[i] = p.colours[k];
+    }
+    // Without a bitmap to be had from GDI the pixels stay packed, for the next use to try again.
+    HBITMAP made = win16::create_bitmap(p.width, p.height, pixels.data());
+    if (made == HBITMAP{}) return;
+    handle_ = made;
+    dormant_.reset();
+}
 
 TBitmap::~TBitmap() {
     delete canvas_;
@@ -129,6 +185,8 @@ TBitmap::~TBitmap() {
 }
 
 void TBitmap::replace(HBITMAP handle, HPALETTE palette, Integer width, Integer height) {
+    // Sleeping pixels are the old picture's, which the new one supersedes.
+    dormant_.reset();
     if (canvas_) canvas_->FreeContext();
     if (handle_ != HBITMAP{} && handle_ != handle) DeleteObject(handle_);
     if (palette_ != HPALETTE{} && palette_ != palette) DeleteObject(palette_);
@@ -155,7 +213,7 @@ void TBitmap::Assign(TPersistent* source) {
         return;
     }
     // The source's canvas may hold its bitmap; GDI reads the pixels wherever they are selected.
-    win16::BitmapPixels px = win16::bitmap_pixels(other->handle_);
+    win16::BitmapPixels px = win16::bitmap_pixels(other->Handle());
     HBITMAP copy = win16::create_bitmap(px.width, px.height, px.pixels);
     replace(copy, classlib::copy_palette(other->palette_), Integer(px.width), Integer(px.height));
 }
@@ -171,7 +229,7 @@ TCanvas* TBitmap::Canvas() {
 void TBitmap::CanvasChanged(TObject*) { Changed(this); }
 
 void TBitmap::SetHandle(HBITMAP h) {
-    if (h == handle_) return;
+    if (h == handle_ && !dormant_) return;
     BITMAP info;
     Integer w = 0, hgt = 0;
     if (h != HBITMAP{} && GetObject(h, sizeof info, &info)) {
@@ -183,8 +241,9 @@ void TBitmap::SetHandle(HBITMAP h) {
 
 HBITMAP TBitmap::ReleaseHandle() {
     if (canvas_) canvas_->FreeContext();
-    HBITMAP h = handle_;
+    HBITMAP h = Handle();
     handle_ = HBITMAP{};
+    dormant_.reset();
     width_ = height_ = 0;
     Changed(this);
     return h;
@@ -192,7 +251,7 @@ HBITMAP TBitmap::ReleaseHandle() {
 
 void TBitmap::SetPalette(HPALETTE value) {
     if (value == palette_) return;
-    replace(handle_, value, width_, height_);
+    replace(Handle(), value, width_, height_);
 }
 
 void TBitmap::SetWidth(Integer value) { SetSize(value, height_); }
@@ -205,7 +264,7 @@ void TBitmap::SetSize(Integer width, Integer height) {
     HBITMAP fresh{};
     if (width > 0 && height > 0) {
         std::vector<machine::Pixel> pixels(std::size_t(width) * std::size_t(height), 0xFFFFFF);
-        if (handle_ != HBITMAP{}) {
+        if (Handle() != HBITMAP{}) {
             win16::BitmapPixels old = win16::bitmap_pixels(handle_);
             for (int y = 0; y < std::min<int>(height, old.height); ++y)
                 for (int x = 0; x < std::min<int>(width, old.width); ++x)
@@ -238,7 +297,7 @@ void TBitmap::LoadFromStream(TStream* stream) {
 
 void TBitmap::SaveToStream(TStream* stream) {
     if (Empty()) return;
-    std::vector<Byte> file = classlib::encode_bmp(win16::bitmap_pixels(handle_), palette_);
+    std::vector<Byte> file = classlib::encode_bmp(win16::bitmap_pixels(Handle()), palette_);
     stream->WriteBuffer(file.data(), LongInt(file.size()));
 }
 

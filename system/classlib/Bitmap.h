@@ -1,6 +1,8 @@
 // TBitmap: a picture in a GDI bitmap, with an optional palette and a canvas on a memory DC.
 #pragma once
 
+#include <memory>
+
 #include "system/classlib/Canvas.h"
 #include "system/classlib/Graphic.h"
 
@@ -38,14 +40,22 @@ public:
 
     TCanvas* Canvas();
     // The bitmap owns its handle; SetHandle takes over h and frees the previous one.
-    HBITMAP Handle() const { return handle_; }
+    HBITMAP Handle() const {
+        if (dormant_) wake();
+        return handle_;
+    }
     void SetHandle(HBITMAP h);
     HBITMAP ReleaseHandle();
     HPALETTE Palette() const { return palette_; }
     void SetPalette(HPALETTE value);  // takes over value
     HPALETTE GetPalette() const override { return palette_; }
 
-    bool Empty() const override { return handle_ == HBITMAP{}; }
+    bool Empty() const override { return handle_ == HBITMAP{} && !dormant_; }
+    // Gives the GDI bitmap back while nobody draws it, its pixels kept packed (an index per pixel
+    // into its own colours); the first use makes it again, the same pixels. A picture of more than
+    // 256 colours would pack into no less, and stays as it is.
+    void Dormant();
+    bool IsDormant() const { return dormant_ != nullptr; }
     Integer Width() const override { return width_; }
     Integer Height() const override { return height_; }
     // A new size keeps what lies inside both sizes; new area is white.
@@ -64,8 +74,11 @@ private:
     friend class classlib::BitmapCanvas;
     void CanvasChanged(TObject*);
     void replace(HBITMAP handle, HPALETTE palette, Integer width, Integer height);
+    void wake() const;
 
-    HBITMAP handle_{};
+    struct Packed;
+    mutable HBITMAP handle_{};
+    mutable std::unique_ptr<Packed> dormant_;
     HPALETTE palette_{};
     Integer width_ = 0;
     Integer height_ = 0;

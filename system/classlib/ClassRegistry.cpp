@@ -111,6 +111,12 @@ void ClassInfo::add_property(PropertyInfo info) { add_or_replace(properties_, st
 void ClassInfo::add_method(MethodInfo info) { add_or_replace(methods_, std::move(info)); }
 void ClassInfo::add_field(FieldInfo info) { add_or_replace(fields_, std::move(info)); }
 
+void ClassInfo::fit() {
+    properties_.shrink_to_fit();
+    methods_.shrink_to_fit();
+    fields_.shrink_to_fit();
+}
+
 const ClassInfo* find_class(std::string_view name) {
     for (const auto& c : registry().classes)
         if (same_name(c->name(), name)) return c.get();

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "system/classlib/Classes.h"
@@ -77,12 +78,23 @@ struct PropertyInfo {
     std::size_t max_length = ShortString::MaxLength;  // string
     // event: the event type; reference: pointer to the referenced class; object: its class.
     std::type_index type = typeid(void);
-    std::function<void(TObject*, std::int64_t)> write_ordinal;  // integer, boolean, enumeration, set
-    std::function<void(TObject*, std::string_view)> write_string;
-    std::function<void(TObject*, std::span<const Byte>)> load_binary;
-    std::function<void(TObject*, const TMethod&)> write_method;
-    std::function<void(TObject*, void*)> write_reference;  // the component as ClassInfo::cast gives it
-    std::function<TPersistent*(TObject*)> read_object;
+    using OrdinalWriter = std::function<void(TObject*, std::int64_t)>;  // integer, boolean, enumeration, set
+    using StringWriter = std::function<void(TObject*, std::string_view)>;
+    using BinaryLoader = std::function<void(TObject*, std::span<const Byte>)>;
+    using MethodWriter = std::function<void(TObject*, const TMethod&)>;
+    using ReferenceWriter = std::function<void(TObject*, void*)>;  // the component as ClassInfo::cast gives it
+    using ObjectReader = std::function<TPersistent*(TObject*)>;
+    // A property has one way in, the one its kind takes: held alone, every class's list of
+    // properties stays a fraction of what six slots side by side would keep for the whole run.
+    std::variant<std::monostate, OrdinalWriter, StringWriter, BinaryLoader, MethodWriter, ReferenceWriter, ObjectReader>
+        access;
+
+    void write_ordinal(TObject* o, std::int64_t v) const { std::get<OrdinalWriter>(access)(o, v); }
+    void write_string(TObject* o, std::string_view s) const { std::get<StringWriter>(access)(o, s); }
+    void load_binary(TObject* o, std::span<const Byte> data) const { std::get<BinaryLoader>(access)(o, data); }
+    void write_method(TObject* o, const TMethod& m) const { std::get<MethodWriter>(access)(o, m); }
+    void write_reference(TObject* o, void* c) const { std::get<ReferenceWriter>(access)(o, c); }
+    TPersistent* read_object(TObject* o) const { return std::get<ObjectReader>(access)(o); }
 };
 
 // A method of a form class that an event property may name.
@@ -140,6 +152,8 @@ private:
     void add_property(PropertyInfo info);
     void add_method(MethodInfo info);
     void add_field(FieldInfo info);
+    // The lists grew by doubling while the class was registered; they are kept for the whole run.
+    void fit();
 
     std::string name_;
     const ClassInfo* parent_ = nullptr;
@@ -223,6 +237,9 @@ template <class T>
 class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+    // A registration is one chain of calls on the builder RegisterClass gives: when it ends, the
+    // class has all it publishes.
+    ~ClassBuilder() { info_.fit(); }
     ClassInfo& info() const { return info_; }
 
     // The kind follows the writer's parameter: bool, an enumeration with registered names, an
@@ -312,30 +329,35 @@ ClassBuilder<T>& ClassBuilder<T>::Property(std::string_view name, void (B::*writ
     p.name = std::string(name);
     if constexpr (std::is_same_v<Arg, bool>) {
         p.kind = PropertyKind::boolean;
-        p.write_ordinal = [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(v != 0); };
+        p.access = PropertyInfo::OrdinalWriter([writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(v != 0); });
     } else if constexpr (std::is_enum_v<Arg>) {
         p.kind = PropertyKind::enumeration;
         p.names = enum_names(typeid(Arg));
         if (!p.names) throw std::logic_error("Property " + p.name + ": its enumeration has no registered names");
-        p.write_ordinal = [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(static_cast<Arg>(v)); };
+        p.access = PropertyInfo::OrdinalWriter(
+            [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(static_cast<Arg>(v)); });
     } else if constexpr (std::is_integral_v<Arg>) {
         using Limits = std::numeric_limits<std::conditional_t<std::is_void_v<Range>, Arg, Range>>;
         p.kind = PropertyKind::integer;
         p.min = std::int64_t(Limits::min());
         p.max = std::int64_t(Limits::max());
-        p.write_ordinal = [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(static_cast<Arg>(v)); };
+        p.access = PropertyInfo::OrdinalWriter(
+            [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(static_cast<Arg>(v)); });
     } else if constexpr (std::is_same_v<Arg, ShortString>) {
         p.kind = PropertyKind::string;
-        p.write_string = [writer](TObject* o, std::string_view s) { (as<B>(o)->*writer)(ShortString(s)); };
+        p.access = PropertyInfo::StringWriter(
+            [writer](TObject* o, std::string_view s) { (as<B>(o)->*writer)(ShortString(s)); });
     } else if constexpr (is_event<Arg>::value) {
         p.kind = PropertyKind::event;
         p.type = typeid(Arg);
-        p.write_method = [writer](TObject* o, const TMethod& m) { (as<B>(o)->*writer)(Arg::from_method(m)); };
+        p.access = PropertyInfo::MethodWriter(
+            [writer](TObject* o, const TMethod& m) { (as<B>(o)->*writer)(Arg::from_method(m)); });
     } else if constexpr (std::is_pointer_v<Arg> && std::is_class_v<std::remove_pointer_t<Arg>>) {
         // The referenced class may be incomplete here; the registry's entry for it does the cast.
         p.kind = PropertyKind::reference;
         p.type = typeid(Arg);
-        p.write_reference = [writer](TObject* o, void* c) { (as<B>(o)->*writer)(static_cast<Arg>(c)); };
+        p.access = PropertyInfo::ReferenceWriter(
+            [writer](TObject* o, void* c) { (as<B>(o)->*writer)(static_cast<Arg>(c)); });
     } else {
         static_assert(always_false<Arg>, "no property kind takes this writer's parameter");
     }
@@ -360,7 +382,8 @@ ClassBuilder<T>& ClassBuilder<T>::Property(std::string_view name, void (B::*writ
                                                    std::type_identity<Arg>>::type;
     p.min = std::int64_t(std::numeric_limits<Underlying>::min());
     p.max = std::int64_t(std::numeric_limits<Underlying>::max());
-    p.write_ordinal = [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(static_cast<Arg>(v)); };
+    p.access = PropertyInfo::OrdinalWriter(
+        [writer](TObject* o, std::int64_t v) { (as<B>(o)->*writer)(static_cast<Arg>(v)); });
     info_.add_property(std::move(p));
     return *this;
 }
@@ -373,7 +396,7 @@ ClassBuilder<T>& ClassBuilder<T>::Object(std::string_view name, U* (B::*reader)(
     p.name = std::string(name);
     p.kind = PropertyKind::object;
     p.type = typeid(U);
-    p.read_object = [reader](TObject* o) -> TPersistent* { return (as<B>(o)->*reader)(); };
+    p.access = PropertyInfo::ObjectReader([reader](TObject* o) -> TPersistent* { return (as<B>(o)->*reader)(); });
     info_.add_property(std::move(p));
     return *this;
 }
@@ -383,7 +406,8 @@ ClassBuilder<T>& ClassBuilder<T>::Binary(std::string_view name, void (*loader)(T
     PropertyInfo p;
     p.name = std::string(name);
     p.kind = PropertyKind::binary;
-    p.load_binary = [loader](TObject* o, std::span<const Byte> data) { loader(*as<T>(o), data); };
+    p.access = PropertyInfo::BinaryLoader(
+        [loader](TObject* o, std::span<const Byte> data) { loader(*as<T>(o), data); });
     info_.add_property(std::move(p));
     return *this;
 }

@@ -47,6 +47,8 @@ public:
         released_ = true;
     }
     bool released() const { return released_; }
+    // Other pixels let go while nobody sees them (a picture put to sleep) are counted here too.
+    static void note_given_back(std::size_t bytes) { given_back() += bytes; }
     // Bytes of pixels released since the last call: the heap has pages to hand back.
     static std::size_t take_given_back() {
         std::size_t n = given_back();

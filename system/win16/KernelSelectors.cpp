@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -17,8 +18,9 @@ constexpr unsigned IndexCount = 8192;  // an LDT's entries
 constexpr unsigned FirstIndex = 0x246;  // the first selector is 0x1237, as on a freshly booted system
 constexpr unsigned SlotCount = unsigned((0x100000000ull - LinearDataBase) / LinearSlotSize);
 
-// All zero bits when unused: the tables come from calloc, whose untouched pages are never made
-// resident, so a program with a handful of blocks pays for a page or two instead of 260 KB.
+// All zero bits when unused: the descriptors come from calloc, above its mapping threshold, whose
+// untouched pages are never made resident, so a program with a handful of blocks pays for a page
+// or two instead of 192 KB.
 struct Descriptor {
     Byte* host;
     DWORD limit;
@@ -43,9 +45,39 @@ struct ZeroedArray {
     T* items;
 };
 
+// Which descriptor owns each slot of the linear space: index + 1, or 0 when free. In blocks made
+// when a slot of theirs is taken and let go when their last one is freed: the table as one array
+// (64 KB) would be below calloc's mapping threshold, and calloc clears, so touches, the heap it
+// reuses; a program with a handful of blocks has a block or two.
+class SlotOwners {
+public:
+    static constexpr unsigned BlockSize = 1024;
+    unsigned operator[](unsigned slot) const {
+        const auto& b = blocks_[slot / BlockSize];
+        return b ? b[slot % BlockSize] : 0;
+    }
+    void set(unsigned slot, unsigned owner) {
+        auto& b = blocks_[slot / BlockSize];
+        unsigned& taken = taken_[slot / BlockSize];
+        if (!b) {
+            if (owner == 0) return;
+            b = std::make_unique<unsigned[]>(BlockSize);
+        }
+        unsigned& entry = b[slot % BlockSize];
+        taken += unsigned(owner != 0) - unsigned(entry != 0);
+        entry = owner;
+        if (taken == 0) b.reset();
+    }
+
+private:
+    static_assert(SlotCount % BlockSize == 0);
+    std::unique_ptr<unsigned[]> blocks_[SlotCount / BlockSize];
+    unsigned taken_[SlotCount / BlockSize] = {};
+};
+
 struct Table {
     ZeroedArray<Descriptor> descriptors{IndexCount};
-    ZeroedArray<unsigned> slot_owner{SlotCount};  // index + 1, or 0 when free
+    SlotOwners slot_owner;
     unsigned next_index = FirstIndex;
     unsigned next_slot = 0;
     std::size_t live = 0;
@@ -77,7 +109,7 @@ std::optional<unsigned> take_slot(unsigned index) {
     for (unsigned n = 0; n < SlotCount; ++n) {
         unsigned slot = (t.next_slot + n) % SlotCount;
         if (t.slot_owner[slot] == 0) {
-            t.slot_owner[slot] = index + 1;
+            t.slot_owner.set(slot, index + 1);
             t.next_slot = (slot + 1) % SlotCount;
             return slot;
         }
@@ -122,7 +154,7 @@ void move_selector(Word selector, Byte* host, DWORD limit) {
     if (!d || limit == 0 || limit > MaxSelectorLimit) return;
     std::optional<unsigned> slot = take_slot(index_of(selector));
     if (slot) {
-        table().slot_owner[d->slot] = 0;
+        table().slot_owner.set(d->slot, 0);
         d->slot = *slot;
     }
     d->host = host;
@@ -137,7 +169,7 @@ void resize_selector(Word selector, DWORD limit) {
 void free_selector(Word selector) {
     Descriptor* d = descriptor(selector);
     if (!d) return;
-    table().slot_owner[d->slot] = 0;
+    table().slot_owner.set(d->slot, 0);
     *d = Descriptor{};
     --table().live;
 }

@@ -1,6 +1,8 @@
-// Bitmaps and icons: change notices, copies, .bmp data in and out, and icon pictures released.
+// Bitmaps and icons: change notices, copies, .bmp data in and out, bitmaps put to sleep, and icon pictures released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "system/classlib/Bitmap.h"
@@ -227,6 +229,112 @@ TEST_F(Pictures, AnIconKeepsItsSizeAndSavesTheDataItWasLoadedFrom) {
     TIcon from_handle;
     from_handle.SetHandle(make_icon());
     EXPECT_THROW(from_handle.SaveToStream(&nothing), EInvalidGraphic);
+}
+
+// A sleeping bitmap holds no GDI bitmap, yet every use sees the pixels it had: of few colours,
+// of up to 256, and (never put to sleep) of more.
+struct SleepCase {
+    const char* name;
+    int colours;
+    bool sleeps;
+};
+void PrintTo(const SleepCase& c, std::ostream* os) { *os << c.name; }
+
+class SleepingBitmap : public Pictures, public ::testing::WithParamInterface<SleepCase> {
+protected:
+    // 23 x 13 (an odd count of pixels, for the last half byte), colour k at pixel k % colours.
+    static std::vector<machine::Pixel> pattern(int colours) {
+        std::vector<machine::Pixel> px(23 * 13);
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = machine::Pixel(0x0A0000u + (i % std::size_t(colours)) * 0x0103u);
+        return px;
+    }
+};
+
+TEST_P(SleepingBitmap, EveryUseAfterwardsSeesTheSamePixels) {
+    const std::vector<machine::Pixel> want = pattern(GetParam().colours);
+    auto same = [&](TBitmap& b) {
+        win16::BitmapPixels px = win16::bitmap_pixels(b.Handle());
+        return px.width == 23 && px.height == 13 && std::equal(want.begin(), want.end(), px.pixels);
+    };
+    using Use = void (*)(TBitmap&);
+    const Use uses[] = {
+        [](TBitmap& b) { (void)b.Handle(); },
+        [](TBitmap& b) { (void)b.Canvas()->Handle(); },
+        [](TBitmap& b) {
+            TBitmap copy;
+            copy.Assign(&b);
+            b.Assign(&copy);
+        },
+        [](TBitmap& b) {
+            TMemoryStream s;
+            b.SaveToStream(&s);
+            s.SetPosition(0);
+            b.LoadFromStream(&s);
+        },
+    };
+    for (Use use : uses) {
+        TBitmap b;
+        b.SetHandle(win16::create_bitmap(23, 13, want.data()));
+        (void)b.Canvas()->Handle();  // selected into the bitmap's own context, which lets it go
+        const int objects = win16::gdi_object_count();
+        b.SetOnChange(counter());
+        b.Dormant();
+        EXPECT_EQ(b.IsDormant(), GetParam().sleeps);
+        EXPECT_EQ(win16::gdi_object_count(), objects - (GetParam().sleeps ? 1 : 0));
+        EXPECT_EQ(changes, 0) << "the picture did not change";
+        EXPECT_FALSE(b.Empty());
+        EXPECT_EQ(b.Width(), 23);
+        EXPECT_EQ(b.Height(), 13);
+        use(b);
+        EXPECT_FALSE(b.IsDormant());
+        EXPECT_TRUE(same(b));
+        changes = 0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, SleepingBitmap,
+                         ::testing::Values(SleepCase{"one", 1, true}, SleepCase{"sixteen", 16, true},
+                                           SleepCase{"seventeen", 17, true}, SleepCase{"all_256", 256, true},
+                                           SleepCase{"more_than_256", 299, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pictures, ASleepingBitmapEmptiedOrReplacedLeavesNoGdiObjectBehind) {
+    const std::vector<machine::Pixel> px(6, 0x123456u);
+    const int objects = win16::gdi_object_count();
+    {
+        TBitmap b;
+        b.SetHandle(win16::create_bitmap(3, 2, px.data()));
+        b.Dormant();
+        b.SetHandle(HBITMAP{});
+        EXPECT_TRUE(b.Empty());
+        EXPECT_EQ(b.Width(), 0);
+        b.SetHandle(win16::create_bitmap(3, 2, px.data()));
+        b.Dormant();
+        b.SetSize(4, 2);
+        EXPECT_EQ(pixel(b, 2, 1), 0x123456u);
+        EXPECT_EQ(pixel(b, 3, 1), 0xFFFFFFu);
+        b.Dormant();
+        HBITMAP h = b.ReleaseHandle();
+        EXPECT_TRUE(b.Empty());
+        EXPECT_EQ(win16::bitmap_pixels(h).at(1, 1), 0x123456u) << "handed over awake";
+        DeleteObject(h);
+        b.SetHandle(win16::create_bitmap(3, 2, px.data()));
+        b.Dormant();
+    }
+    EXPECT_EQ(win16::gdi_object_count(), objects);
+}
+
+TEST_F(Pictures, ABitmapSelectedElsewhereStaysAwake) {
+    const std::vector<machine::Pixel> px(4, 0x00FF00u);
+    TBitmap b;
+    b.SetHandle(win16::create_bitmap(2, 2, px.data()));
+    HDC dc = CreateCompatibleDC(HDC{});
+    HBITMAP old = SelectObject(dc, b.Handle());
+    b.Dormant();
+    EXPECT_FALSE(b.IsDormant());
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(pixel(b, 1, 1), 0x00FF00u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The animated image on the virtual clock: starting and stopping, the interval, both directions, and a refused timer.
+// The animated image on the virtual clock: starting and stopping, the interval, both directions, a refused timer, and the strip asleep while hidden.
 #include "controls/AnimImag.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +288,34 @@ TEST_F(AnimTimer, DestroyingARunningControlTakesItsTimer) {
     delete a;
     EXPECT_NO_THROW(machine.run_for(100));
     EXPECT_EQ(win16::next_timer_deadline(), -1);
+}
+
+// The strip sleeps while nobody can see it; shown again, each frame is drawn as before, whole.
+TEST_F(AnimTimer, HiddenStripSleepsAndTheShowingDrawsTheSameFrames) {
+    TAnimImage* a = animation(4, 8, 6);
+    a->SetInterval(100);
+    a->SetContinuous(true);
+    std::vector<Picture> before;
+    for (int i = 0; i < 4; ++i) {
+        machine.run_for(100);
+        before.push_back(shown(*a));
+    }
+    const int frame = a->CurrentFrame();
+    for (int round = 0; round < 2; ++round) {
+        ShowWindow(host->Handle(), SW_HIDE);
+        machine.run_for(400);
+        EXPECT_TRUE(a->Picture()->IsDormant()) << "round " << round;
+        EXPECT_EQ(a->Picture()->Width(), 32);
+        ShowWindow(host->Handle(), SW_SHOW);
+        machine.pump();
+        EXPECT_FALSE(a->Picture()->IsDormant());
+        EXPECT_EQ(a->CurrentFrame(), frame) << "four ticks hidden in a strip of four";
+        EXPECT_TRUE(same_picture(before.back(), shown(*a))) << "round " << round;
+        for (int i = 0; i < 4; ++i) {
+            machine.run_for(100);
+            EXPECT_TRUE(same_picture(before[std::size_t(i)], shown(*a))) << "round " << round << ", tick " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -75,6 +75,28 @@ protected:
     }
 };
 
+// The icon's sizes are not kept between windows: each window made later, after the first is
+// gone, carries the same ones.
+TEST_F(Windows, EveryWindowMadeLaterCarriesTheSameIcon) {
+    std::vector<std::uint32_t> first;
+    for (int round = 0; round < 3; ++round) {
+        HWND form = CreateWindowEx(0, "TestForm", "form", WS_CAPTION | WS_SYSMENU, 10, 10, 40, 30, HWND{}, HMENU{},
+                                   HINSTANCE{}, nullptr);
+        ShowWindow(form, SW_SHOW);
+        xcb_window_t x = shown(form);
+        ASSERT_NE(x, 0u);
+        std::vector<std::uint32_t> icon = look->cardinals(x, "_NET_WM_ICON");
+        if (round == 0) {
+            ASSERT_GT(icon.size(), 2u + 128u * 128u);
+            first = icon;
+        } else {
+            EXPECT_EQ(icon, first) << "window " << round;
+        }
+        DestroyWindow(form);
+        EXPECT_TRUE(pump_until([&] { return !look->viewable(x); }, 2000));
+    }
+}
+
 TEST_F(Windows, AFormMapsWithItsTitleHintsAndPixels) {
     // "Brindlow – info" with the Windows-1252 en dash.
     HWND form = CreateWindowEx(WS_EX_TOPMOST, "TestForm", "Brindlow \x96 info", WS_CAPTION | WS_SYSMENU, 100, 80, 120, 60,

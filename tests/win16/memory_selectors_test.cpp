@@ -133,4 +133,29 @@ TEST_F(SelectorTest, MovedAliasesKeepOneSelector) {
     EXPECT_EQ(win16::live_selector_count(), 1u);
 }
 
+// A walk round the whole linear space takes every slot in turn, the owners' blocks made and let go
+// on the way: each address reads its own alias's bytes, a freed one reads nothing, and an alias
+// kept all along keeps its address and bytes.
+TEST_F(SelectorTest, AWalkRoundTheWholeLinearSpaceKeepsEveryAddressWithItsOwner) {
+    Byte kept = 0x5A;
+    win16::FarAlias old(&kept, 1);
+    const DWORD old_flat = win16::flat_of(old.ptr());
+    const unsigned slots = unsigned((0x100000000ull - win16::LinearDataBase) / win16::LinearSlotSize);
+    for (unsigned n = 0; n < 2 * slots + 7; ++n) {
+        Byte mine = Byte(n), seen = 0;
+        DWORD flat = 0;
+        {
+            win16::FarAlias a(&mine, 1);
+            ASSERT_NE(a.ptr(), 0u) << n;
+            flat = win16::flat_of(a.ptr());
+            ASSERT_NE(flat, old_flat) << n;
+            ASSERT_TRUE(win16::flat_read(flat, &seen, 1)) << n;
+            ASSERT_EQ(seen, mine) << n;
+        }
+        ASSERT_FALSE(win16::flat_read(flat, &seen, 1)) << "the freed slot of alias " << n;
+        ASSERT_TRUE(win16::flat_read(old_flat, &seen, 1)) << n;
+        ASSERT_EQ(seen, 0x5A) << n;
+    }
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// Giving back, before a sleep, the font engine and the heap's free pages after it or a hidden window's pixels went, and once the start or a window's showing is over, the code it ran and the stack it went deep into.
+// Giving back, before a sleep, the font engine and the heap's free pages after it or a hidden window's pixels went, and once the start or a window's showing is over, the heap's free pages it left, the code it ran and the stack it went deep into.
 #include "system/machine/host/IdleMemory.h"
 
 #include <malloc.h>
@@ -27,6 +27,9 @@ void release_code_once_settled(bool window_went) {
     if (window_went) due = now + Settles;
     if (!due || now < *due) return;
     due.reset();
+    // What the start or the showing alone needed (form resources read, first pictures) has been
+    // freed by now, in the middle of the heap, where no free gives pages back of its own accord.
+    malloc_trim(0);
     TextRelease r = release_program_text();
     if (!r.mapping)
         BRINDLOW_TRACE(memory, "the program's code mapping was not found; its pages are kept");

@@ -61,8 +61,12 @@ constexpr int CoreMin = -32768, CoreMax = 32767;
 }  // namespace
 
 std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture) {
+    static constexpr int sides[] = {16, 22, 24, 32, 48, 64, 128};
     std::vector<std::uint32_t> out;
-    for (int side : {16, 22, 24, 32, 48, 64, 128}) {
+    std::size_t words = 0;
+    for (int side : sides) words += 2 + std::size_t(side) * std::size_t(side);
+    out.reserve(words);
+    for (int side : sides) {
         machine::TrayPicture p = machine::scale_tray_picture(picture, side, side);
         if (p.argb.empty()) continue;
         out.push_back(std::uint32_t(side));
@@ -172,12 +176,15 @@ void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
                         wm_class);
     x_.set_atoms(w.xid, x_.atom(Atom::WM_PROTOCOLS), {x_.atom(Atom::WM_DELETE_WINDOW)});
     x_.set_cardinals(w.xid, x_.atom(Atom::_NET_WM_PID), XCB_ATOM_CARDINAL, {std::uint32_t(getpid())});
-    if (icon_.empty()) {
+    if (icon_.argb.empty()) {
         // Taken when the core is running; the pixels outlive any reset of its handles.
         win16::IconImage icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
-        if (icon.width > 0) icon_ = net_wm_icon({icon.width, icon.height, std::move(icon.argb)});
+        if (icon.width > 0) icon_ = {icon.width, icon.height, std::move(icon.argb)};
     }
-    if (!icon_.empty()) x_.set_cardinals(w.xid, x_.atom(Atom::_NET_WM_ICON), XCB_ATOM_CARDINAL, icon_);
+    // The sizes together are some 100 KiB and the server keeps its own copy: they are made again
+    // for the next window rather than held for the whole run.
+    if (!icon_.argb.empty())
+        x_.set_cardinals(w.xid, x_.atom(Atom::_NET_WM_ICON), XCB_ATOM_CARDINAL, net_wm_icon(icon_));
     (void)id;
 }
 

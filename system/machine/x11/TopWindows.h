@@ -80,7 +80,7 @@ private:
     Connection& x_;
     xcb_gcontext_t gc_ = 0;
     bool wm_ = false;
-    std::vector<std::uint32_t> icon_;  // _NET_WM_ICON of MAINICON
+    machine::TrayPicture icon_;  // MAINICON, from which each window's _NET_WM_ICON is made
     std::map<machine::WindowId, TopWindow> windows_;
 };
 
