@@ -12,9 +12,8 @@
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/Fonts.h"
+#include "system/machine/fonts/MadeGlyphs.h"
 #include "tools/MadeGlyphSizes.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +76,7 @@ bool pack(const std::vector<fonts::Glyph>& glyphs, Packed& out) {
     return true;
 }
 
-bool write(const char* path, const std::string& engine_file, long long size, long long mtime_ns,
+bool write(const char* path, const std::string& engine_file, const fonts::FileStamp& engine,
            const std::vector<Face>& faces, const std::vector<Packed>& sizes) {
     FILE* out = std::fopen(path, "w");
     if (!out) return false;
@@ -101,13 +100,8 @@ bool write(const char* path, const std::string& engine_file, long long size, lon
     if (sizes.empty()) std::fprintf(out, "    {0, Hinting::mono, 0, nullptr, nullptr},\n");
     std::fprintf(out, "};\n\n}  // namespace\n\nconst MadeGlyphs made_glyphs{\"%s\", %lldLL, %lldLL, faces, %zu, sizes, %zu};\n\n"
                       "}  // namespace machine::fonts\n",
-                 engine_file.c_str(), size, mtime_ns, faces.size(), sizes.size());
+                 engine_file.c_str(), engine.size, engine.mtime_ns, faces.size(), sizes.size());
     return std::fclose(out) == 0;
-}
-
-bool set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
 }
 
 }  // namespace
@@ -120,9 +114,9 @@ int main(int argc, char** argv) {
     // The program takes the table only where the loader's search is the default one and FreeType
     // has no properties from the environment; the tool renders under the same terms or not at all.
     unsetenv("FREETYPE_PROPERTIES");
-    if (set("LD_LIBRARY_PATH") || set("LD_PRELOAD")) {
-        std::fprintf(stderr, "make-glyphs: LD_LIBRARY_PATH or LD_PRELOAD is set; no glyphs are made\n");
-        return write(argv[1], "", 0, 0, {}, {}) ? 0 : 1;
+    if (const char* name = fonts::engine_set_by_environment()) {
+        std::fprintf(stderr, "make-glyphs: %s is set; no glyphs are made\n", name);
+        return write(argv[1], "", {}, {}, {}) ? 0 : 1;
     }
     std::map<std::string, bool> present;
     std::map<std::tuple<std::string, bool, bool>, int> face_index;
@@ -150,19 +144,19 @@ int main(int argc, char** argv) {
         sizes.push_back(std::move(p));
     }
     std::string engine;
-    struct stat st {};
+    std::optional<fonts::FileStamp> stamp;
     if (!sizes.empty()) {
         engine = fonts::freetype_file();
-        if (engine.empty() || stat(engine.c_str(), &st) != 0) {
+        if (!engine.empty()) stamp = fonts::file_stamp(engine.c_str());
+        if (!stamp) {
             std::fprintf(stderr, "make-glyphs: the loaded FreeType has no file to know it by; no glyphs are made\n");
             engine.clear();
             faces.clear();
             sizes.clear();
         }
     }
-    long long mtime_ns = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     fonts::release_faces();
-    if (!write(argv[1], engine, (long long)st.st_size, mtime_ns, faces, sizes)) {
+    if (!write(argv[1], engine, stamp.value_or(fonts::FileStamp{}), faces, sizes)) {
         std::fprintf(stderr, "make-glyphs: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -1,11 +1,18 @@
 // brindlow on an X desktop with trayer as the tray host, at its default height and at 34 pixels, on screens of 16 and 30 bits and a DirectColor one, with the tray in the bottom-right corner, traced with BRINDLOW_DEBUG=tray,x11, and at the usual resolutions without the font engine.
 #ifdef BRINDLOW_HAVE_X11
 
+#include "system/machine/fonts/MadeGlyphs.h"
 #include "tests/app/desktop/HostSession.h"
 
 namespace {
 
 using namespace desktop;
+
+std::size_t occurrences(const std::string& text, const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
 
 TEST_P(HostSession, WholeSession) { whole_session(); }
 
@@ -39,11 +46,7 @@ TEST_P(Traced, TheDockingAndEachPictureSentAreTraced) {
     ASSERT_NE(icon, 0u) << program_.err();
     expect_icon_picture(icon, Quarter.image, GetParam().depth);
     const std::string sent = "brindlow: tray: picture sent: window 0x";
-    auto count = [&](const std::string& text) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(sent); at != std::string::npos; at = text.find(sent, at + 1)) ++n;
-        return n;
-    };
+    auto count = [&](const std::string& text) { return occurrences(text, sent); };
     // Whatever the ticks sent so far; each picture after is one that differs.
     std::size_t before = count(program_.err());
     for (const Share& s : {Half, ThreeQuarters}) {
@@ -72,12 +75,7 @@ TEST_P(Traced, CodeIsHandedBackAfterTheStartAndAgainAfterAWindowWentAway) {
     start_program({}, {{"BRINDLOW_DEBUG", "memory"}});
     xcb_window_t icon = wait_docked(10000);
     ASSERT_NE(icon, 0u) << program_.err();
-    auto handed_back = [&] {
-        const std::string said = program_.err(), line = "brindlow: memory: the program's code handed back: ";
-        std::size_t n = 0;
-        for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++n;
-        return n;
-    };
+    auto handed_back = [&] { return occurrences(program_.err(), "brindlow: memory: the program's code handed back: "); };
     ASSERT_TRUE(poll_until([&] { return handed_back() == 1; }, 10000)) << program_.err();
 
     auto g = look_->geometry(icon);
@@ -177,8 +175,7 @@ protected:
 TEST_P(EngineFree, TheFormsAtTheUsualResolutionsLoadNoFontEngine) {
     if (!have_tool("trayer")) GTEST_SKIP() << "trayer is not installed";
     // Where the loader's search or FreeType's hinting is the environment's own, the engine renders.
-    for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD", "FREETYPE_PROPERTIES"})
-        if (const char* v = std::getenv(name); v && *v) GTEST_SKIP() << name << " is set";
+    if (const char* name = machine::fonts::engine_set_by_environment()) GTEST_SKIP() << name << " is set";
     if (GetParam() == 96) {
         // Xvfb's own: no resources, so no Xft.dpi.
         xcb_delete_property(look_->c(), look_->root(), XCB_ATOM_RESOURCE_MANAGER);

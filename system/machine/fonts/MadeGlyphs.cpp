@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <string>
 
 namespace machine::fonts {
 
@@ -16,15 +15,23 @@ namespace machine::fonts {
 // loader's search is the default one only without LD_LIBRARY_PATH and LD_PRELOAD (the tool makes
 // nothing when either is set), and FREETYPE_PROPERTIES can change how the engine hints.
 bool engine_is_the_builds(const MadeGlyphs& table) {
-    if (!table.engine_file || !*table.engine_file) return false;
+    if (!table.engine_file || !*table.engine_file || engine_set_by_environment()) return false;
+    std::optional<FileStamp> now = file_stamp(table.engine_file);
+    return now && *now == FileStamp{table.engine_size, table.engine_mtime_ns};
+}
+
+std::optional<FileStamp> file_stamp(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) return std::nullopt;
+    return FileStamp{(long long)st.st_size, (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+const char* engine_set_by_environment() {
     for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD", "FREETYPE_PROPERTIES"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return false;
+        if (value && *value) return name;
     }
-    struct stat st {};
-    if (stat(table.engine_file, &st) != 0) return false;
-    long long mtime_ns = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-    return (long long)st.st_size == table.engine_size && mtime_ns == table.engine_mtime_ns;
+    return nullptr;
 }
 
 const MadeSize* made_size(const std::string& family, Hinting hinting, bool bold, bool italic, int ppem,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace machine::fonts {
 
@@ -51,5 +52,18 @@ const MadeSize* made_size(const std::string& family, Hinting hinting, bool bold,
 // What decides whether made glyphs are the engine's here: the loader's search may find another
 // library, and FreeType's properties from the environment change its hinting.
 bool engine_is_the_builds(const MadeGlyphs& table);
+
+// The engine's file besides its name: a package upgrade replaces the file, and with it its size
+// and modification time. Nothing when the file cannot be looked at.
+struct FileStamp {
+    long long size = 0;
+    long long mtime_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> file_stamp(const char* path);
+
+// The first of LD_LIBRARY_PATH, LD_PRELOAD and FREETYPE_PROPERTIES that is set, or null: each
+// makes the engine loaded here, or its hinting, the environment's own rather than the build's.
+const char* engine_set_by_environment();
 
 }  // namespace machine::fonts
