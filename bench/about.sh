@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPU and wake-ups of Brindlow with its About box shown, beside the same run with it hidden, on an Xvfb of its own with trayer.
 #
-#   bash bench/about.sh                 # 20 s each, build/app/brindlow
+#   bash bench/about.sh                 # 20 s each, build/launcher/brindlow
 #   options: --seconds N --brindlow PATH --floor PATH (default build/bench/bench_floor_client)
 #
 # The program starts, docks its icon in trayer, and is measured for N seconds (from 5 s on, the
@@ -15,7 +15,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20
-brindlow="$here/build/app/brindlow"
+brindlow="$here/build/launcher/brindlow"
 floor="$here/build/bench/bench_floor_client"
 while [ $# -gt 0 ]; do
     case "$1" in

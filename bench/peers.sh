@@ -3,7 +3,7 @@
 #
 #   bash bench/peers.sh            # 60 s each, three runs, medians
 #   bash bench/peers.sh --quick    # 10 s each, one run
-#   options: --seconds N --runs N --brindlow PATH (default build/app/brindlow)
+#   options: --seconds N --runs N --brindlow PATH (default build/launcher/brindlow)
 #            --floor PATH (default build/bench/bench_floor_client)
 #            --programs "NAME ..." (default: brindlow brindlow-sni floor)
 #
@@ -27,7 +27,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=60
 runs=3
 settle=5
-brindlow="$here/build/app/brindlow"
+brindlow="$here/build/launcher/brindlow"
 floor="$here/build/bench/bench_floor_client"
 programs="brindlow brindlow-sni floor"
 while [ $# -gt 0 ]; do

@@ -5,7 +5,7 @@
 #include <vector>
 
 #ifdef BRINDLOW_HAVE_X11
-#include "system/machine/x11/PixelFormat.h"
+#include "system/drivers/x11/PixelFormat.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "controls/W95Meter.h"
 #include "system/classlib/Application.h"
 #include "system/machine/fonts/Fonts.h"
-#include "system/machine/headless/HeadlessMachine.h"
-#include "system/machine/host/HostDisk.h"
+#include "system/drivers/headless/HeadlessMachine.h"
+#include "system/drivers/host/HostDisk.h"
 #include "system/runtime/Numbers.h"
 #include "system/win16/KernelGlobalMemory.h"
 #include "system/win16/Shell.h"
@@ -32,8 +32,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "system/machine/sni/DbusLibrary.h"
-#include "system/machine/sni/SniTray.h"
+#include "system/drivers/sni/DbusLibrary.h"
+#include "system/drivers/sni/SniTray.h"
 #endif
 
 namespace {

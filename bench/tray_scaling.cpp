@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "system/machine/TrayScaling.h"
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/ShellPicture.h"
 #include "system/win16/UserIcons.h"
 

@@ -20,4 +20,4 @@ if [ -z "${BRINDLOW_WINDOWS:-}" ] && [ ! -d "$default_windows" ]; then
   fi
   export BRINDLOW_WINDOWS=$scratch
 fi
-exec "$here/build/app/brindlow"
+exec "$here/build/launcher/brindlow"

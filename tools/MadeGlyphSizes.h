@@ -19,7 +19,7 @@ using machine::fonts::Hinting;
 // cell M" that do not say "own strike") while brindlow-sim shows the main window, the information
 // window, the properties dialog and the About box with "ppi 96", "ppi 120", "ppi 144" and
 // "ppi 192" in the scenario's set-up, and while the desktop test that shows them all under Xvfb
-// (tests/app/desktop_trayer_test.cpp, EngineFree) runs at each of those resolutions; the desktop
+// (tests/desktop/trayer_test.cpp, EngineFree) runs at each of those resolutions; the desktop
 // takes the resolution from Xft.dpi of the root's RESOURCE_MANAGER, 96 without one. A font a form opens only for its metrics is here as well: the
 // table costs a few kilobytes a size, and a form that changes which of its fonts draws a text
 // still loads no engine. "MS Sans Serif" is Liberation Sans with light hinting, "System" the same

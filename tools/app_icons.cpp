@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "system/machine/TrayScaling.h"
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/ShellPicture.h"
 #include "system/win16/UserIcons.h"
 

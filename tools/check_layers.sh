@@ -20,7 +20,8 @@ done < <(sed -n '/^## Layers and libraries/,/^## /p' "$table" | grep '^| `')
 
 faults=0
 cd "$root" || exit 2
-# The product's folders: every folder under system/, app/, controls/, tray/ and tools/ with sources.
+# The product's folders: every folder under system/, app/, launcher/, sim/, controls/, tray/ and tools/
+# with sources.
 while read -r dir; do
   if [ -z "${allowed[$dir]+x}" ]; then
     echo "$dir/: has sources but no row in docs/architecture.md's layer table"
@@ -42,13 +43,13 @@ while read -r dir; do
           target=$(echo "$include" | sed 's/.*#include <\(.*\)>.*/\1/')
           # The C++ standard library's headers have neither an extension nor a folder.
           if [[ $target == */* || $target == *.* ]] && [ "${host_ok[$dir]}" != 1 ]; then
-            echo "$file:$line: includes the host header <$target>, which only system/machine/ folders may"
+            echo "$file:$line: includes the host header <$target>, which only the folders whose row says so may"
             faults=$((faults + 1))
           fi ;;
       esac
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file")
   done
-done < <(find system app controls tray tools -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sort -u)
+done < <(find system app launcher sim controls tray tools -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sort -u)
 
 if [ $faults -gt 0 ]; then
   echo "check_layers: $faults include(s) outside the layer table"

@@ -8,7 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
-exe=$build/app/brindlow
+exe=$build/launcher/brindlow
 [ -x "$exe" ] || { echo "no $exe: build it first (cmake --build $build --target brindlow)" >&2; exit 1; }
 for tool in Xvfb trayer tint2 xdotool xprop xwininfo import convert display; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -122,7 +122,7 @@ for tool in xfce4-panel dbus-daemon busctl; do
 done
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
-cp "$here/tests/app/desktop/xfce4-panel.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
+cp "$here/tests/desktop/xfce4-panel.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
 dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 &
 pids+=($!)
 until_true 10 test -S "$work/bus"

@@ -6,7 +6,7 @@
 
 #include "app/Unit1.h"
 #include "system/runtime/Numbers.h"
-#include "tests/machine/memory_disk_fixture.h"
+#include "tests/drivers/headless/memory_disk_fixture.h"
 
 namespace {
 

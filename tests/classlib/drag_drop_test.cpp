@@ -7,7 +7,7 @@
 
 #include "system/classlib/ExtCtrls.h"
 #include "system/classlib/StdCtrls.h"
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/User.h"
 #include "tests/classlib/streaming_form.h"
 

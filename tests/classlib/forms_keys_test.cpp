@@ -1,7 +1,7 @@
 // A form's keyboard interface in the program's loop: Tab order, Enter and Escape for the default
 // and cancel buttons, controls that keep keys, mnemonics, and focus changes told to the controls.
 #include "tests/classlib/forms_fixture.h"
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "tests/classlib/forms_fixture.h"
 #include "system/classlib/Timer.h"
 #include "system/classlib/UtilWindow.h"
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/UserDriver.h"
 
 namespace {

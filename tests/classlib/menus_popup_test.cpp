@@ -10,7 +10,7 @@
 #include "system/classlib/Menus.h"
 #include "system/classlib/Timer.h"
 #include "system/machine/Surface.h"
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/Gdi.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/MousePrinters.h"

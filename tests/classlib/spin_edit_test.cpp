@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "system/classlib/Spin.h"
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/runtime/Numbers.h"
 #include "tests/classlib/forms_fixture.h"
 

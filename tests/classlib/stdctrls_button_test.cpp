@@ -8,7 +8,7 @@
 
 #include "system/classlib/Spin.h"
 #include "system/classlib/StdCtrls.h"
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/Gdi.h"
 #include "tests/classlib/forms_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/GdiDib.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/UserIcons.h"

@@ -11,7 +11,7 @@
 #include "system/classlib/ClassRegistry.h"
 #include "system/classlib/FormReader.h"
 #include "system/classlib/Timer.h"
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/Reset.h"
 #include "system/win16/UserIcons.h"

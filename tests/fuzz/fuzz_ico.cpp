@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/GdiDib.h"
 #include "system/win16/UserIcons.h"
 

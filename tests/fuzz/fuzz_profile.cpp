@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "system/machine/Machine.h"
-#include "system/machine/headless/MemoryDisk.h"
+#include "system/drivers/headless/MemoryDisk.h"
 #include "system/win16/Kernel.h"
 #include "system/win16/Reset.h"
 

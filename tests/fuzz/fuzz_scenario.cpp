@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/sim/Scenario.h"
+#include "sim/Scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

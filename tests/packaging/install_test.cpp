@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/UserIcons.h"
 #include "tests/packaging/Shell.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/User.h"
 
 class HeadlessTest : public ::testing::Test {

@@ -1,5 +1,5 @@
 // Shell_NotifyIcon declared and called through the bridge, seen and worked by the headless notification area.
-#include "system/machine/headless/HeadlessTray.h"
+#include "system/drivers/headless/HeadlessTray.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "system/machine/headless/HeadlessMachine.h"
+#include "system/drivers/headless/HeadlessMachine.h"
 #include "system/win16/KernelSelectors.h"
 #include "system/win16/Shell.h"
 #include "system/win16/User.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/machine/memory_disk_fixture.h"
+#include "tests/drivers/headless/memory_disk_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Mouse and keyboard routing: hit testing, disabled windows, capture, double clicks, focus and activation.
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/User.h"
 #include "tests/support/HeadlessTest.h"
 

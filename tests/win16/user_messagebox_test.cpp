@@ -1,5 +1,5 @@
 // MessageBox: answered by the display, by a click on its button, by keys; modal, with timers going on.
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/User.h"
 #include "tests/support/HeadlessTest.h"
 

@@ -1,5 +1,5 @@
 // The queue: the order messages come in, WM_QUIT, translation of keys and nested loops.
-#include "system/machine/headless/HeadlessInput.h"
+#include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/User.h"
 #include "tests/support/HeadlessTest.h"
 

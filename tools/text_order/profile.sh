@@ -3,7 +3,7 @@
 #
 #   bash tools/text_order/profile.sh [BRINDLOW] [SECONDS]
 #
-# BRINDLOW (default build/app/brindlow) is run under callgrind (apt-get install -y valgrind) on an
+# BRINDLOW (default build/launcher/brindlow) is run under callgrind (apt-get install -y valgrind) on an
 # Xvfb of its own with trayer as the tray host and a swap file of 1 MiB; counting starts once it
 # has docked and been quiet a while, and goes on for SECONDS (default 20) of checks at the default
 # interval, the file changing size in the second half. Every function of the program's own file that ran in that time becomes a line
@@ -13,7 +13,7 @@
 # functions are, so the program that was profiled may be one built with an older list.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-brindlow=$(readlink -f "${1:-$here/build/app/brindlow}")
+brindlow=$(readlink -f "${1:-$here/build/launcher/brindlow}")
 seconds=${2:-20}
 out=$here/tools/text_order/brindlow.order
 for tool in Xvfb trayer xwininfo valgrind callgrind_control; do

@@ -1,0 +1,71 @@
+// brindlow on the host: the launcher's --help and --version, then the desktop (or the console when there is none), the host's files and clock, and the program.
+#include <cstdio>
+#include <cstring>
+
+#include "app/Program.h"
+#include "launcher/HostMachine.h"
+
+namespace {
+
+// Kept in step with the manual page, packaging/brindlow.1.
+constexpr const char* Help = R"(Usage: brindlow [--help | --version]
+
+Brindlow shows in the notification area how much disk space the Windows swap
+file win386.swp takes: a pie-chart tray icon of its share of the space it
+could occupy (its size against the free space of its drive) with the figures
+in its tip. A left click on the icon shows a window with a meter of the share;
+a right click opens a menu (show info, properties: the check interval, About,
+Exit); a middle or a double click ends it. It checks once a second.
+
+Where it looks:
+  The Windows directory is BRINDLOW_WINDOWS, else $XDG_CONFIG_HOME/brindlow,
+  else ~/.config/brindlow. The swap file is win386.swp there (often a symbolic
+  link to a real swap file), else in the folder that PagingDrive in section
+  [386enh] of the Windows directory's system.ini names. Drive letters are host
+  folders: C: is / unless BRINDLOW_DRIVE_C says otherwise.
+
+Environment:
+  BRINDLOW_WINDOWS=DIR       the Windows directory
+  BRINDLOW_DRIVE_<L>=DIR     the host folder of drive L: (C to Z)
+  BRINDLOW_SWAP=file|in-use  file (the default): the win386.swp of the Windows
+                             directory; in-use: the swap in use (SwapTotal -
+                             SwapFree of /proc/meminfo) is shown as the swap
+                             file and the swap still free as its drive's free
+                             space
+  BRINDLOW_TRAY=auto|sni|xembed|console
+                             where the icon is shown: auto (the default) picks
+                             a StatusNotifierItem host, else the X11 system
+                             tray, else the console (standard output)
+  BRINDLOW_DEBUG=TOPICS      traces on standard error, a comma-separated list
+                             of tray, x11, disk, fonts, sni, memory, or all
+  DISPLAY                    the X display; without one, each change of the
+                             tray icon is printed on standard output
+
+The figures pass through DOS, as every figure of the program does: a size or
+a free space is at most 2^31 - 1 bytes (2 GiB) each.
+
+Brindlow writes nothing: it saves no settings and creates no files; every start
+begins with the default interval and looks for the swap file anew.
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The program itself reads no arguments; the launcher answers the two every program answers.
+    if (argc > 1) {
+        if (std::strcmp(argv[1], "--help") == 0) {
+            std::fputs(Help, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(argv[1], "--version") == 0) {
+            std::puts("brindlow " BRINDLOW_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        std::fprintf(stderr, "brindlow: unknown option '%s' (brindlow --help says what there is)\n", argv[1]);
+        return 2;
+    }
+    launcher::HostMachine machine;
+    // The program itself says nothing of a set-up that locates nothing; the host's user is told.
+    if (!machine.problem().empty()) std::fprintf(stderr, "brindlow: %s\n", machine.problem().c_str());
+    return RunBrindlow();
+}

@@ -1,0 +1,119 @@
+// Injecting the scenario's mouse and keyboard steps, and writing its snapshots.
+#include "sim/Actions.h"
+
+#include <system_error>
+
+#include "sim/Windows.h"
+#include "system/classlib/Menus.h"
+#include "system/machine/Surface.h"
+#include "system/drivers/headless/HeadlessInput.h"
+#include "system/drivers/headless/Snapshot.h"
+#include "system/win16/User.h"
+
+namespace sim {
+namespace {
+
+void press(const Key& k) { headless::key_press(k.vk, headless::Modifiers{k.shift, k.ctrl, k.alt}); }
+
+}  // namespace
+
+std::optional<std::string> do_tray(const Tray& tray, headless::HeadlessTray& area) {
+    if (area.tray_shown().empty()) return "no icon in the notification area";
+    const machine::TrayIconId icon = area.tray_shown().front().first;
+    switch (tray.action) {
+    case TrayAction::press: area.tray_press(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::release: area.tray_release(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::click: area.tray_click(icon, tray.x, tray.y, tray.button); break;
+    case TrayAction::double_click: area.tray_double_click(icon, tray.x, tray.y, tray.button); break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> do_key(const Key& key) {
+    press(key);
+    return std::nullopt;
+}
+
+std::optional<std::string> do_type(const Type& type) {
+    for (char c : type.text) press(key_for_char(c));
+    return std::nullopt;
+}
+
+namespace {
+
+TMenuItem* shown_item(TMenuItem* item, std::string_view caption) {
+    if (!item) return nullptr;
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* child = item->Items(i);
+        if (child->Caption().str() == caption && !classlib::rect_empty(TPopupMenu::OpenItemRect(child))) return child;
+        if (TMenuItem* inner = shown_item(child, caption)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> do_menu(const Menu& menu) {
+    if (TPopupMenu::OpenMenuWindow() == HWND{}) return "no pop-up menu is open";
+    for (TWinControl* form : library_forms()) {
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            auto* popup = dynamic_cast<TPopupMenu*>(form->Components(i));
+            TMenuItem* item = popup ? shown_item(popup->Items(), menu.caption) : nullptr;
+            if (!item) continue;
+            TRect r = TPopupMenu::OpenItemRect(item);
+            headless::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return std::nullopt;
+        }
+    }
+    return "the open menu has no item " + menu.caption;
+}
+
+std::optional<std::string> do_click(const Click& click) {
+    HWND active = GetActiveWindow();
+    if (active == HWND{}) return "no window is active";
+    if (TWinControl* form = library_control(active)) {
+        TControl* control = find_control(form, click.name);
+        if (!control) return "the active form has no control " + click.name;
+        TPoint centre = control->ClientToScreen(Point(control->Width() / 2, control->Height() / 2));
+        headless::click(centre.x, centre.y);
+        return std::nullopt;
+    }
+    HWND child = find_child_by_text(active, click.name);
+    if (child == HWND{}) return "the active window has no control " + click.name;
+    RECT r;
+    GetWindowRect(child, &r);
+    headless::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return std::nullopt;
+}
+
+std::optional<std::string> answer_open_box(machine::WindowId box, int id) {
+    HWND window{Word(box)};
+    for (HWND b = GetWindow(window, GW_CHILD); b != HWND{}; b = GetWindow(b, GW_HWNDNEXT)) {
+        if (GetWindowWord(b, GWW_ID) != id) continue;
+        RECT r;
+        GetWindowRect(b, &r);
+        headless::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return std::nullopt;
+    }
+    return "the open message box has no " + answer_name(id) + " button";
+}
+
+SnapshotResult do_snapshot(const Snapshot& snapshot, const std::filesystem::path& folder) {
+    const bool active = snapshot.window == "active";
+    HWND window = active ? GetActiveWindow() : find_form(snapshot.window);
+    std::string who = active ? "of the active window" : "of " + snapshot.window;
+    const machine::Surface* surface = window != HWND{} ? win16::surface_of(window) : nullptr;
+    if (!surface) return {false, "snapshot " + who + ": no such window"};
+    // A window that cannot be seen holds no pixels: there is no picture to write.
+    if (surface->pixels().empty())
+        return {false, "snapshot " + who + ": it shows no pixels (hidden, minimized or of no size)"};
+    std::filesystem::path target = folder / std::filesystem::path(snapshot.file);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec || !headless::snapshot(window, target.string()))
+        return {false, "snapshot " + who + ": " + snapshot.file + " could not be written"};
+    return {true, "snapshot " + who + " " + std::to_string(surface->width()) + "x" +
+                      std::to_string(surface->height()) + " written to " + snapshot.file};
+}
+
+}  // namespace sim

@@ -1,0 +1,537 @@
+// Top-level windows on the X server: what is wanted of each is worked out from the core's state, and only differences are sent.
+#include "system/machine/CodePages.h"
+#include "system/drivers/x11/TopWindows.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "system/machine/Trace.h"
+#include "system/machine/TrayScaling.h"
+#include "system/machine/fonts/Fonts.h"
+#include "system/drivers/x11/Connection.h"
+#include "system/win16/UserIcons.h"
+#include "system/win16/User.h"
+#include "system/win16/UserDriver.h"
+
+namespace x11 {
+namespace {
+
+// ICCCM and Motif numbers.
+constexpr std::uint32_t WithdrawnState = 0, NormalState = 1, IconicState = 3;
+constexpr std::uint32_t InputHint = 1, StateHint = 2;
+constexpr std::uint32_t USPosition = 1, USSize = 2, PMinSize = 16, PMaxSize = 32, PWinGravity = 512;
+constexpr std::uint32_t StaticGravity = 10;
+constexpr std::uint32_t MwmFunctions = 1, MwmDecorations = 2;
+constexpr std::uint32_t FuncMove = 4, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32;
+constexpr std::uint32_t DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32,
+                        DecorMaximize = 64;
+constexpr std::uint32_t NetWmStateRemove = 0, NetWmStateAdd = 1, SourceApplication = 1;
+
+bool is_popup(const machine::WindowState& s) {
+    // The core's menus and tips are frameless pop-ups; a frameless form is one to the desktop as well.
+    return s.border == machine::Border::none || (s.border == machine::Border::single && !s.system_menu);
+}
+
+std::vector<std::uint32_t> motif_of(const machine::WindowState& s) {
+    std::uint32_t functions = FuncMove, decorations = 0;
+    if (s.border != machine::Border::none) decorations = DecorBorder | DecorTitle;
+    if (s.border == machine::Border::sizeable) decorations |= DecorResize;
+    if (s.system_menu) {
+        functions |= FuncClose;
+        decorations |= DecorMenu;
+    }
+    if (s.minimize_box) {
+        functions |= FuncMinimize;
+        decorations |= DecorMinimize;
+    }
+    if (s.maximize_box && s.border == machine::Border::sizeable) {
+        functions |= FuncMaximize;
+        decorations |= DecorMaximize;
+    }
+    return {MwmFunctions | MwmDecorations, functions, decorations, 0, 0};
+}
+
+bool rect_empty(const machine::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The core's coordinates.
+constexpr int CoreMin = -32768, CoreMax = 32767;
+
+}  // namespace
+
+std::vector<std::uint32_t> net_wm_icon(const machine::TrayPicture& picture) {
+    static constexpr int sides[] = {16, 22, 24, 32, 48, 64, 128};
+    std::vector<std::uint32_t> out;
+    std::size_t words = 0;
+    for (int side : sides) words += 2 + std::size_t(side) * std::size_t(side);
+    out.reserve(words);
+    for (int side : sides) {
+        machine::TrayPicture p = machine::scale_tray_picture(picture, side, side);
+        if (p.argb.empty()) continue;
+        out.push_back(std::uint32_t(side));
+        out.push_back(std::uint32_t(side));
+        out.insert(out.end(), p.argb.begin(), p.argb.end());
+    }
+    return out;
+}
+
+std::string latin1_of(const std::string& cp1252) {
+    std::string out = cp1252;
+    for (char& ch : out)
+        if ((unsigned char)ch >= 0x80 && (unsigned char)ch < 0xA0) ch = '?';
+    return out;
+}
+
+TopWindows::TopWindows(Connection& x) : x_(x) {
+    // The windows' depth may not be the root's: the context is made on a drawable of theirs.
+    xcb_pixmap_t of_depth = xcb_generate_id(x_.c());
+    xcb_create_pixmap(x_.c(), x_.window_attributes().depth, of_depth, x_.root(), 1, 1);
+    gc_ = xcb_generate_id(x_.c());
+    xcb_create_gc(x_.c(), gc_, of_depth, 0, nullptr);
+    xcb_free_pixmap(x_.c(), of_depth);
+    wm_ = x_.window_manager_present();
+}
+
+TopWindows::~TopWindows() {
+    for (auto& [id, w] : windows_)
+        if (w.xid) xcb_destroy_window(x_.c(), w.xid);
+    xcb_free_gc(x_.c(), gc_);
+}
+
+const TopWindow* TopWindows::find(machine::WindowId id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+TopWindow* TopWindows::by_xid(xcb_window_t xid, machine::WindowId* id) {
+    for (auto& [i, w] : windows_)
+        if (w.xid == xid && xid != 0) {
+            if (id) *id = i;
+            return &w;
+        }
+    return nullptr;
+}
+
+bool TopWindows::owns(xcb_window_t xid) const {
+    return std::any_of(windows_.begin(), windows_.end(), [&](const auto& p) { return p.second.xid == xid && xid; });
+}
+
+void TopWindows::created(machine::WindowId id, const machine::WindowState& state) {
+    TopWindow& w = windows_[id];
+    w.state = state;
+    w.popup = is_popup(state);
+    sync(id, w);
+}
+
+void TopWindows::changed(machine::WindowId id, const machine::WindowState& now) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return created(id, now);
+    it->second.state = now;
+    // Another window's task-bar entry may hang on this one (the application window's), so all are
+    // looked at; those with nothing new send nothing.
+    for (auto& [i, w] : windows_) sync(i, w);
+}
+
+void TopWindows::destroyed(machine::WindowId id) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    if (it->second.grabbed) ungrab(it->second);
+    if (it->second.xid) xcb_destroy_window(x_.c(), it->second.xid);
+    windows_.erase(it);
+}
+
+void TopWindows::sync(machine::WindowId id, TopWindow& w) {
+    // A window of no size (the application window that stands for the program) has nothing to
+    // show; its task-bar entry goes to the windows it owns.
+    bool can_show = !rect_empty(w.state.bounds);
+    if (!w.xid) {
+        if (!can_show || w.state.visibility == machine::Visibility::hidden) return;
+        create_x_window(id, w);
+    }
+    push_hints(w, wanted_hints(w));
+    sync_mapping(w);
+}
+
+void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
+    xcb_connection_t* c = x_.c();
+    w.xid = xcb_generate_id(c);
+    const machine::Rect& b = w.state.bounds;
+    Connection::WindowAttributes a = x_.window_attributes();
+    std::uint32_t mask =
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.popup ? 1u : 0u,
+                              XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                  XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                  XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
+                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE,
+                              a.colormap};
+    xcb_create_window(c, a.depth, w.xid, x_.root(), std::int16_t(b.left), std::int16_t(b.top),
+                      std::uint16_t(b.right - b.left), std::uint16_t(b.bottom - b.top), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, a.visual, mask, values);
+    w.sent.bounds = b;
+    static const char wm_class[] = "brindlow\0Brindlow";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wm_class,
+                        wm_class);
+    x_.set_atoms(w.xid, x_.atom(Atom::WM_PROTOCOLS), {x_.atom(Atom::WM_DELETE_WINDOW)});
+    x_.set_cardinals(w.xid, x_.atom(Atom::_NET_WM_PID), XCB_ATOM_CARDINAL, {std::uint32_t(getpid())});
+    if (icon_.argb.empty()) {
+        // Taken when the core is running; the pixels outlive any reset of its handles.
+        win16::IconImage icon = win16::icon_image(LoadIcon(HINSTANCE{}, "MAINICON"));
+        if (icon.width > 0) icon_ = {icon.width, icon.height, std::move(icon.argb)};
+    }
+    // The sizes together are some 100 KiB and the server keeps its own copy: they are made again
+    // for the next window rather than held for the whole run.
+    if (!icon_.argb.empty())
+        x_.set_cardinals(w.xid, x_.atom(Atom::_NET_WM_ICON), XCB_ATOM_CARDINAL, net_wm_icon(icon_));
+    (void)id;
+}
+
+SentHints TopWindows::wanted_hints(const TopWindow& w) const {
+    const machine::WindowState& s = w.state;
+    SentHints h;
+    h.title = s.title;
+    h.motif = motif_of(s);
+    bool in_task_bar = s.in_task_bar;
+    if (s.owner_is_application) {
+        const TopWindow* app = find(s.owner);
+        in_task_bar = app && app->state.in_task_bar;
+    }
+    if (s.on_top) h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_ABOVE));
+    if (s.modal) h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_MODAL));
+    if (!in_task_bar) {
+        h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_SKIP_TASKBAR));
+        h.net_state.push_back(x_.atom(Atom::_NET_WM_STATE_SKIP_PAGER));
+    }
+    if (s.transient_for)
+        if (const TopWindow* o = find(s.transient_for)) h.transient_for = o->xid;
+    // A window kept with another one is its dialog, whatever its frame.
+    h.type = w.popup                                                    ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
+             : s.border == machine::Border::tool                        ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
+             : s.border == machine::Border::dialog || h.transient_for   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
+                                                                        : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
+    h.bounds = s.bounds;
+    return h;
+}
+
+void TopWindows::push_hints(TopWindow& w, const SentHints& want) {
+    xcb_connection_t* c = x_.c();
+    bool fresh = w.sent.motif.empty();  // nothing told yet but the geometry it was made with
+    if (fresh || want.title != w.sent.title) {
+        x_.set_string(w.xid, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, latin1_of(want.title));
+        x_.set_string(w.xid, x_.atom(Atom::_NET_WM_NAME), x_.atom(Atom::UTF8_STRING), machine::utf8_of_cp1252(want.title));
+    }
+    if (fresh || want.motif != w.sent.motif)
+        x_.set_cardinals(w.xid, x_.atom(Atom::_MOTIF_WM_HINTS), x_.atom(Atom::_MOTIF_WM_HINTS), want.motif);
+    if (fresh || want.type != w.sent.type)
+        x_.set_atoms(w.xid, x_.atom(Atom::_NET_WM_WINDOW_TYPE), {want.type});
+    if (fresh || want.transient_for != w.sent.transient_for) {
+        if (want.transient_for)
+            x_.set_cardinals(w.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {want.transient_for});
+        else
+            xcb_delete_property(c, w.xid, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    if (fresh || want.net_state != w.sent.net_state) set_net_state(w, want.net_state);
+    const machine::Rect& b = want.bounds;
+    if (fresh || b != w.sent.bounds) {
+        std::uint32_t width = std::uint32_t(std::max(b.right - b.left, 1));
+        std::uint32_t height = std::uint32_t(std::max(b.bottom - b.top, 1));
+        // The core cannot be resized from outside, so the desktop gets one size to keep.
+        std::vector<std::uint32_t> size_hints(18, 0);
+        size_hints[0] = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
+        size_hints[1] = std::uint32_t(b.left);
+        size_hints[2] = std::uint32_t(b.top);
+        size_hints[3] = width;
+        size_hints[4] = height;
+        size_hints[5] = size_hints[7] = width;
+        size_hints[6] = size_hints[8] = height;
+        size_hints[17] = StaticGravity;
+        x_.set_cardinals(w.xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size_hints);
+        if (b != w.sent.bounds) {
+            std::uint32_t values[] = {std::uint32_t(b.left), std::uint32_t(b.top), width, height};
+            xcb_configure_window(c, w.xid,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+        }
+    }
+    w.sent = want;
+}
+
+void TopWindows::set_net_state(TopWindow& w, const std::vector<xcb_atom_t>& want) {
+    // A mapped window's state belongs to the window manager, which takes changes as requests;
+    // without one (or before mapping) the property is the whole truth.
+    if (wm_ && w.map_requested) {
+        const std::vector<xcb_atom_t>& had = w.sent.net_state;
+        for (xcb_atom_t a : had)
+            if (std::find(want.begin(), want.end(), a) == want.end()) ask_net_state(w, a, false);
+        for (xcb_atom_t a : want)
+            if (std::find(had.begin(), had.end(), a) == had.end()) ask_net_state(w, a, true);
+    } else {
+        x_.set_atoms(w.xid, x_.atom(Atom::_NET_WM_STATE), want);
+    }
+}
+
+void TopWindows::ask_net_state(const TopWindow& w, xcb_atom_t state, bool add) {
+    BRINDLOW_TRACE(x11, "window 0x%x: asks the window manager to %s state atom %u", w.xid, add ? "add" : "remove",
+                   state);
+    x_.send_message(x_.root(), w.xid, x_.atom(Atom::_NET_WM_STATE),
+                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                    add ? NetWmStateAdd : NetWmStateRemove, state, 0, SourceApplication);
+}
+
+// A window manager that was slow to take an earlier withdrawal deletes the state it then finds,
+// which may already be the one written for the next map: once it manages the window again, what
+// it holds is compared with what is wanted, and anything missing is asked for.
+void TopWindows::confirm_net_state(TopWindow& w) {
+    w.state_unconfirmed = false;
+    std::vector<std::uint32_t> held = x_.get_cardinals(w.xid, x_.atom(Atom::_NET_WM_STATE), XCB_ATOM_ATOM);
+    for (xcb_atom_t a : w.sent.net_state)
+        if (std::find(held.begin(), held.end(), a) == held.end()) ask_net_state(w, a, true);
+}
+
+void TopWindows::sync_mapping(TopWindow& w) {
+    xcb_connection_t* c = x_.c();
+    bool can_show = !rect_empty(w.state.bounds);
+    machine::Visibility v = can_show ? w.state.visibility : machine::Visibility::hidden;
+    auto wm_hints = [&](std::uint32_t state) {
+        x_.set_cardinals(w.xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                         {InputHint | StateHint, 1, state, 0, 0, 0, 0, 0, 0});
+    };
+    auto withdraw = [&] {
+        if (w.grabbed) ungrab(w);
+        xcb_unmap_window(c, w.xid);
+        if (wm_ && !w.popup) {
+            // ICCCM: a synthetic UnmapNotify tells the window manager even of an iconic window.
+            xcb_unmap_notify_event_t ev{};
+            ev.response_type = XCB_UNMAP_NOTIFY;
+            ev.event = x_.root();
+            ev.window = w.xid;
+            xcb_send_event(c, 0, x_.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&ev));
+        }
+        w.map_requested = false;
+        w.iconic_on_host = false;
+    };
+    // A window manager deletes _NET_WM_STATE from a window it lets go, so each map carries it anew.
+    auto map = [&](std::uint32_t state) {
+        wm_hints(state);
+        x_.set_atoms(w.xid, x_.atom(Atom::_NET_WM_STATE), w.sent.net_state);
+        BRINDLOW_TRACE(x11, "window 0x%x: mapped %s with %zu state atoms", w.xid,
+                       state == IconicState ? "iconic" : "normal", w.sent.net_state.size());
+        xcb_map_window(c, w.xid);
+        w.map_requested = true;
+        w.state_unconfirmed = wm_ && !w.popup;
+    };
+    switch (v) {
+    case machine::Visibility::hidden:
+        if (w.map_requested) withdraw();
+        break;
+    case machine::Visibility::shown:
+        if (!w.map_requested || w.iconic_on_host) {
+            if (!w.map_requested) map(NormalState);
+            else xcb_map_window(c, w.xid);
+            if (w.popup || w.state.on_top) {
+                std::uint32_t above = XCB_STACK_MODE_ABOVE;
+                xcb_configure_window(c, w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            }
+            w.map_requested = true;
+            w.iconic_on_host = false;
+        }
+        break;
+    case machine::Visibility::minimized:
+        if (!wm_) {
+            // With nobody to keep an icon, a minimized window is simply not on the screen.
+            if (w.map_requested) withdraw();
+        } else if (!w.map_requested) {
+            map(IconicState);
+            w.iconic_on_host = true;
+        } else if (!w.iconic_on_host) {
+            x_.send_message(x_.root(), w.xid, x_.atom(Atom::WM_CHANGE_STATE),
+                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, IconicState);
+            w.iconic_on_host = true;
+        }
+        break;
+    }
+    (void)WithdrawnState;
+}
+
+void TopWindows::present(machine::WindowId id, const machine::Surface& surface, machine::Rect rect) {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || !it->second.xid || !it->second.map_requested) return;
+    rect.right = std::min(rect.right, surface.width());
+    rect.bottom = std::min(rect.bottom, surface.height());
+    const std::optional<VisualChoice>& visual = x_.window_visual();
+    if (rect.empty() || !visual) return;
+    x_.put_pixels(it->second.xid, gc_, *visual->format, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, surface.row(rect.top) + rect.left, surface.width());
+}
+
+void TopWindows::redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect) {
+    (void)w;
+    if (const machine::Surface* s = win16::surface_of(HWND{Word(id)})) present(id, *s, rect);
+}
+
+void TopWindows::ungrab(TopWindow& w) {
+    xcb_ungrab_pointer(x_.c(), XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(x_.c(), XCB_CURRENT_TIME);
+    w.grabbed = false;
+}
+
+bool TopWindows::mirror_capture() {
+    HWND h = GetCapture();
+    while (h != HWND{} && (GetWindowLong(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
+    machine::WindowId holder = h == HWND{} ? 0 : machine::WindowId(Word(h));
+    bool pending = false;
+    for (auto& [id, w] : windows_) {
+        bool want = w.popup && w.viewable && holder != 0 && id == holder;
+        if (want && !w.grabbed) {
+            xcb_connection_t* c = x_.c();
+            std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                   XCB_EVENT_MASK_POINTER_MOTION;
+            auto* p = xcb_grab_pointer_reply(c,
+                                             xcb_grab_pointer(c, 0, w.xid, events, XCB_GRAB_MODE_ASYNC,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                                              XCB_CURRENT_TIME),
+                                             nullptr);
+            bool ok = p && p->status == XCB_GRAB_STATUS_SUCCESS;
+            std::free(p);
+            if (ok) {
+                auto* k = xcb_grab_keyboard_reply(
+                    c, xcb_grab_keyboard(c, 0, w.xid, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                    nullptr);
+                std::free(k);
+                w.grabbed = true;
+            } else {
+                pending = true;  // another client holds it for a moment (a button still down)
+            }
+        } else if (!want && w.grabbed) {
+            ungrab(w);
+        }
+    }
+    return pending;
+}
+
+void TopWindows::lost_x_window(machine::WindowId id, TopWindow& w) {
+    // Another client destroyed it: the core's window lives on, so a new one takes its place.
+    w.xid = 0;
+    w.map_requested = w.viewable = w.iconic_on_host = w.grabbed = false;
+    w.sent = {};
+    sync(id, w);
+}
+
+bool TopWindows::handle(const xcb_generic_event_t* ev) {
+    machine::WindowId id = 0;
+    // The server's own structure events never have the bit; any client can send one that has.
+    bool synthetic = (ev->response_type & 0x80) != 0;
+    auto ignored = [&](const char* what, xcb_window_t xid) {
+        BRINDLOW_TRACE(x11, "synthetic %s on 0x%x ignored", what, unsigned(xid));
+        return true;
+    };
+    switch (ev->response_type & 0x7F) {
+    case XCB_EXPOSE: {
+        auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
+        TopWindow* w = by_xid(e->window, &id);
+        if (!w) return false;
+        // The server exposes what it lost; a client's Expose asks for work and nothing else.
+        if (synthetic) return ignored("Expose", e->window);
+        redraw(id, *w, {e->x, e->y, e->x + e->width, e->y + e->height});
+        return true;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
+        TopWindow* w = by_xid(e->window, &id);
+        if (!w || e->event != e->window) return w != nullptr;
+        if (w->popup) return true;  // nobody moves an override-redirect window but us
+        // A synthetic one is the window manager's word that the frame moved (ICCCM), or anybody's
+        // forgery; a real one under a reparenting window manager is relative to the frame. Either
+        // way it only says that the window may have moved: where to is asked of the server.
+        if (synthetic)
+            BRINDLOW_TRACE(x11, "synthetic ConfigureNotify on 0x%x (%d,%d %ux%u): its geometry ignored",
+                           unsigned(e->window), e->x, e->y, unsigned(e->width), unsigned(e->height));
+        auto* t = xcb_translate_coordinates_reply(x_.c(), xcb_translate_coordinates(x_.c(), w->xid, x_.root(), 0, 0),
+                                                  nullptr);
+        if (!t) return true;
+        int x = t->dst_x, y = t->dst_y;
+        std::free(t);
+        machine::Rect& b = w->state.bounds;
+        int width = b.right - b.left, height = b.bottom - b.top;
+        machine::Rect real{x, y, x + width, y + height};
+        // The core's coordinates are 16 bits: both edges stay within them, or they wrap.
+        x = std::clamp(x, CoreMin, std::max(CoreMin, CoreMax - width));
+        y = std::clamp(y, CoreMin, std::max(CoreMin, CoreMax - height));
+        if (x != b.left || y != b.top) {
+            b = {x, y, x + width, y + height};
+            win16::deliver_window_moved(id, x, y);
+        }
+        // Where it really is, so that a position the core could not take is put right at the
+        // next change.
+        w->sent.bounds = real;
+        return true;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+        TopWindow* w = by_xid(e->window, &id);
+        if (!w) return false;
+        if (synthetic) return ignored("DestroyNotify", e->window);
+        lost_x_window(id, *w);
+        return true;
+    }
+    case XCB_MAP_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
+        TopWindow* w = by_xid(e->window);
+        if (!w) return false;
+        if (synthetic) return ignored("MapNotify", e->window);
+        w->viewable = true;
+        if (w->state.active && !w->popup && !wm_)
+            xcb_set_input_focus(x_.c(), XCB_INPUT_FOCUS_PARENT, w->xid, XCB_CURRENT_TIME);
+        return true;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev);
+        TopWindow* w = by_xid(e->window);
+        if (!w) return false;
+        if (synthetic) return ignored("UnmapNotify", e->window);
+        w->viewable = false;
+        w->grabbed = false;
+        return true;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        TopWindow* w = by_xid(e->window, &id);
+        if (!w) return false;
+        if (e->atom != x_.atom(Atom::WM_STATE) || !w->map_requested) return true;
+        std::vector<std::uint32_t> st = x_.get_cardinals(w->xid, x_.atom(Atom::WM_STATE), x_.atom(Atom::WM_STATE));
+        if (st.empty()) return true;
+        if (w->state_unconfirmed && (st[0] == NormalState || st[0] == IconicState)) confirm_net_state(*w);
+        bool iconic = st[0] == IconicState;
+        if (iconic == w->iconic_on_host) return true;
+        w->iconic_on_host = iconic;
+        // The user did it through the window manager; the core decides what it means.
+        if (iconic && w->state.visibility == machine::Visibility::shown)
+            win16::deliver_window_command(id, SC_MINIMIZE);
+        else if (!iconic && st[0] == NormalState && w->state.visibility == machine::Visibility::minimized)
+            win16::deliver_window_command(id, SC_RESTORE);
+        return true;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        auto* e = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+        TopWindow* w = by_xid(e->window, &id);
+        if (!w) return false;
+        // Every client message is sent by some client; the close request is the one that asks
+        // nothing of the window's state. A state change is the window manager's to make, and
+        // comes back as properties of the server's.
+        if (e->type == x_.atom(Atom::WM_PROTOCOLS) && e->format == 32 &&
+            e->data.data32[0] == x_.atom(Atom::WM_DELETE_WINDOW))
+            win16::deliver_window_command(id, SC_CLOSE);
+        else
+            BRINDLOW_TRACE(x11, "client message of type %u on 0x%x ignored", unsigned(e->type), unsigned(e->window));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace x11

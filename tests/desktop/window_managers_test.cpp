@@ -1,0 +1,177 @@
+// brindlow under real window managers with their panels (openbox with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars): minimized until the first check, the information window above others and out of the task list at every showing, and the properties dialog kept with the main window.
+#ifdef BRINDLOW_HAVE_X11
+
+#include "tests/desktop/HostSession.h"
+#include "tests/desktop/WindowManagerRig.h"
+
+namespace {
+
+using namespace desktop;
+
+// The usual desktop resolution, where the main window is rescaled from its design.
+constexpr int DesktopPpi = 96;
+
+class Rig : public WindowManagerRig {
+protected:
+    // Starts the program and watches every window of it until the icon docks, which the first check
+    // does: none may be on the screen in the normal state before that.
+    xcb_window_t start_and_dock() {
+        set_screen_ppi(DesktopPpi);
+        start_program(Quarter);
+        xcb_window_t icon = 0;
+        std::string seen_normal;
+        poll_until([&] {
+            for (xcb_window_t w : all_windows())
+                if (is_ours(w) && !look_->override_redirect(w) && look_->viewable(w) && wm_state(w) == NormalState &&
+                    look_->cardinals(w, "_XEMBED_INFO").empty() && seen_normal.empty())
+                    seen_normal = look_->text(w, "WM_NAME");
+            return docked(icon = icon_window());
+        }, 10000);
+        EXPECT_TRUE(seen_normal.empty()) << "\"" << seen_normal << "\" was shown in the normal state before the first check";
+        EXPECT_TRUE(docked(icon)) << "the icon never docked; stderr: " << program_.err();
+        if (!docked(icon)) return 0;
+        // A panel lays its icons out again after one docks: clicks go where the icon ends up.
+        std::optional<Look::Geometry> was;
+        int same = 0;
+        poll_until([&] {
+            auto g = look_->geometry(icon);
+            bool still = g && was && g->root_x == was->root_x && g->root_y == was->root_y && g->width == was->width &&
+                         g->height == was->height && g->width > 1;
+            same = still ? same + 1 : 0;
+            was = g;
+            return same >= 5;
+        }, 5000);
+        return icon;
+    }
+    void click_at(int x, int y, const std::string& click = "click 1") {
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " " + click);
+    }
+    // Clicks on the icon are never the second of a double click (which ends the program): the one
+    // before lies further back than the double-click time of 500 ms.
+    void rest_past_double_click() {
+        ASSERT_TRUE(program_.running()) << "the program ended; stderr: " << program_.err();
+        auto since = std::chrono::steady_clock::now() - last_icon_click_;
+        if (since < std::chrono::milliseconds(700))
+            usleep(useconds_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::milliseconds(700) - since).count()));
+    }
+    void click_icon(xcb_window_t icon) {
+        rest_past_double_click();
+        int x = 0, y = 0;
+        ASSERT_TRUE(point_at(icon, x, y)) << "the pointer cannot be brought over the icon";
+        xdotool("click 1");
+        last_icon_click_ = std::chrono::steady_clock::now();
+    }
+    Menu open_menu_once(xcb_window_t icon) {
+        rest_past_double_click();
+        Menu m = open_menu(icon);
+        last_icon_click_ = std::chrono::steady_clock::now();
+        return m;
+    }
+    std::chrono::steady_clock::time_point last_icon_click_{};
+};
+
+TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
+    xcb_window_t icon = start_and_dock();
+    ASSERT_NE(icon, 0u);
+    xcb_window_t other = open_other_window();
+    ASSERT_NE(other, 0u);
+    for (int showing = 1; showing <= 3; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        click_icon(icon);
+        xcb_window_t info = 0;
+        ASSERT_TRUE(poll_until([&] { return (info = ours_titled("Brindlow")) && look_->viewable(info) &&
+                                            wm_state(info) == NormalState; }, 15000))
+            << "the information window did not come up";
+        // The window manager's own record, which task lists and the stacking follow.
+        std::vector<std::uint32_t> state;
+        bool kept = poll_until([&] {
+            state = look_->cardinals(info, "_NET_WM_STATE");
+            return has(state, "_NET_WM_STATE_ABOVE") && has(state, "_NET_WM_STATE_SKIP_TASKBAR");
+        }, 10000);
+        EXPECT_TRUE(kept) << "_NET_WM_STATE holds " << atom_names(state);
+        EXPECT_GE(index_in("_NET_CLIENT_LIST", info), 0) << "not managed by the window manager";
+        std::vector<std::uint32_t> motif = look_->cardinals(info, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 3u);
+        EXPECT_EQ(motif[1] & (MwmFuncClose | MwmFuncMinimize | MwmFuncMaximize), 0u)
+            << "a form without border icons offers a close, minimize or maximize";
+        if (GetParam().honours_motif_functions) {
+            // xfwm4 lists the close action here although the functions leave it out; the others follow them.
+            std::vector<std::uint32_t> allowed = look_->cardinals(info, "_NET_WM_ALLOWED_ACTIONS");
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                       "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+                EXPECT_FALSE(has(allowed, action)) << action << " among " << atom_names(allowed);
+        }
+
+        activate(other);
+        ASSERT_TRUE(poll_until([&] {
+            std::vector<std::uint32_t> a = look_->cardinals(look_->root(), "_NET_ACTIVE_WINDOW");
+            return !a.empty() && a[0] == other;
+        }, 10000)) << "the window manager did not activate the other window";
+        EXPECT_TRUE(poll_until([&] { return stacking_place(info) > stacking_place(other) &&
+                                            index_in("_NET_CLIENT_LIST_STACKING", info) >
+                                                index_in("_NET_CLIENT_LIST_STACKING", other); }, 1000))
+            << "a window raised after it covers the information window";
+
+        // &Hide: the button at 92, 108 (56 x 25) once the form is rescaled to this resolution.
+        auto g = look_->geometry(info);
+        ASSERT_TRUE(g);
+        click_at(g->root_x + 92 + 28, g->root_y + 108 + 12);
+        ASSERT_TRUE(poll_until([&] { return !look_->viewable(info); }, 10000)) << "&Hide did not hide it";
+    }
+    program_.signal(SIGTERM);
+    EXPECT_TRUE(exited_with(program_.ended(5000), 0));
+}
+
+TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
+    xcb_window_t icon = start_and_dock();
+    ASSERT_NE(icon, 0u);
+    xcb_window_t main = ours_titled("Brindlow");
+    ASSERT_NE(main, 0u) << "the main window has no X window";
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        Menu m = open_menu_once(icon);
+        ASSERT_NE(m.window, 0u) << "no menu after a right click";
+        xdotool("key p");  // "&properties..."
+        xcb_window_t dialog = 0;
+        ASSERT_TRUE(poll_until([&] { return (dialog = ours_titled("Properties of Brindlow")) && look_->viewable(dialog) &&
+                                            wm_state(dialog) == NormalState; }, 15000))
+            << "the properties dialog did not come up";
+        EXPECT_EQ(look_->cardinals(dialog, "WM_TRANSIENT_FOR"), (std::vector<std::uint32_t>{main}));
+        EXPECT_EQ(look_->cardinals(dialog, "_NET_WM_WINDOW_TYPE"),
+                  (std::vector<std::uint32_t>{look_->atom("_NET_WM_WINDOW_TYPE_DIALOG")}));
+        std::vector<std::uint32_t> state;
+        EXPECT_TRUE(poll_until([&] {
+            state = look_->cardinals(dialog, "_NET_WM_STATE");
+            return has(state, "_NET_WM_STATE_MODAL");
+        }, 10000)) << "_NET_WM_STATE holds " << atom_names(state);
+        std::vector<std::uint32_t> motif = look_->cardinals(dialog, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 3u);
+        EXPECT_EQ(motif[1] & (MwmFuncMinimize | MwmFuncMaximize), 0u) << "a dialog border has no minimize or maximize";
+        EXPECT_NE(motif[1] & MwmFuncClose, 0u) << "the dialog's system menu offers a close";
+        if (GetParam().honours_motif_functions) {
+            std::vector<std::uint32_t> allowed = look_->cardinals(dialog, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_CLOSE")) << atom_names(allowed);
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"})
+                EXPECT_FALSE(has(allowed, action)) << action << " among " << atom_names(allowed);
+        }
+        close_from_title_bar(dialog);
+        ASSERT_TRUE(poll_until([&] { return !look_->viewable(dialog); }, 10000)) << "the title bar's close did not end it";
+        EXPECT_FALSE(has(look_->cardinals(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL") &&
+                     wm_state(dialog) == NormalState);
+    }
+    program_.signal(SIGTERM);
+    EXPECT_TRUE(exited_with(program_.ended(5000), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(desktop, Rig, ::testing::Values(OpenboxTint2, Xfwm4XfcePanel, Icewm, Fluxbox),
+                         [](const ::testing::TestParamInfo<RigSpec>& info) { return info.param.name; });
+
+}  // namespace
+
+#else
+
+#include <gtest/gtest.h>
+
+TEST(DesktopWindowManagers, NeedsTheX11Driver) { GTEST_SKIP() << "built without the X11 driver"; }
+
+#endif

@@ -1,0 +1,227 @@
+// The swap in use as the Windows directory's win386.swp, seen through the DOS calls the program makes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "system/machine/Machine.h"
+#include "system/drivers/host/HostDisk.h"
+#include "system/drivers/host/Meminfo.h"
+#include "system/win16/Dos.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t KiB = 1024;
+
+class SwapInUse : public ::testing::Test {
+protected:
+    SwapInUse() {
+        std::string pattern = (fs::temp_directory_path() / "brindlow-swap-XXXXXX").string();
+        root = fs::canonical(mkdtemp(pattern.data()));
+        fs::create_directories(root / "WINDOWS");
+        fs::create_directories(root / "other");
+        meminfo = root / "meminfo";
+    }
+    ~SwapInUse() override {
+        machine::install(nullptr);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // The lines of a meminfo file around the two that count, as the kernel writes them.
+    void write_meminfo(std::int64_t total_kib, std::int64_t free_kib) {
+        std::ofstream(meminfo) << "MemTotal:       16318252 kB\nSwapCached:            0 kB\n"
+                               << "SwapTotal:      " << total_kib << " kB\nSwapFree:       " << free_kib
+                               << " kB\nZswap:                 0 kB\n";
+    }
+
+    // The disk the program would run on, installed as the machine's.
+    host::HostDisk& start() {
+        disk.emplace(host::HostDiskSetup{.drives = {{'C', root.string()}, {'D', (root / "other").string()}},
+                                         .windows_folder = (root / "WINDOWS").string(),
+                                         .swap = host::SwapSource::in_use,
+                                         .meminfo = meminfo.string()});
+        on_disk.disk = &*disk;
+        machine::install(&on_disk);
+        return *disk;
+    }
+
+    struct Search {
+        Word result = 0xFFFF;
+        TSearchRec rec{};
+        std::string name() const { return std::string(reinterpret_cast<const char*>(rec.name + 1), rec.name[0]); }
+        std::int32_t size() const {
+            return std::int32_t(std::uint32_t(rec.size[0]) | std::uint32_t(rec.size[1]) << 8 |
+                                std::uint32_t(rec.size[2]) << 16 | std::uint32_t(rec.size[3]) << 24);
+        }
+    };
+    static Search find(const char* path, Word mask = faReadOnly) {
+        Search s;
+        DosSetDTA(&s.rec);
+        s.result = DosFindFirst(path, mask);
+        DosSetDTA(nullptr);
+        return s;
+    }
+
+    fs::path root;
+    fs::path meminfo;
+    std::optional<host::HostDisk> disk;
+    machine::Machine on_disk;
+};
+
+struct FiguresCase {
+    const char* what;
+    std::int64_t total_kib, free_kib;
+    std::int32_t size, free;
+};
+
+void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.what; }
+
+class SwapInUseFigures : public SwapInUse, public ::testing::WithParamInterface<FiguresCase> {};
+
+TEST_P(SwapInUseFigures, AreTheSizeOfTheSwapFileAndTheFreeSpaceOfItsDrive) {
+    const FiguresCase& c = GetParam();
+    write_meminfo(c.total_kib, c.free_kib);
+    // A swap file of its own in the folder is not what is watched now.
+    std::ofstream(root / "WINDOWS" / "win386.swp") << "xyz";
+    start();
+    for (const char* path : {"C:\\WINDOWS\\win386.swp", "c:\\windows\\WIN386.SWP", "C:\\WINDOWS\\*.swp"}) {
+        Search s = find(path);
+        ASSERT_EQ(s.result, 0) << path;
+        EXPECT_EQ(s.name(), "WIN386.SWP") << path;
+        EXPECT_EQ(s.rec.attr, faReadOnly) << path;
+        EXPECT_EQ(s.size(), c.size) << path;
+    }
+    EXPECT_EQ(DosDiskFree(3), c.free);
+    EXPECT_EQ(DosDiskFree(0), c.free);  // the current drive is the Windows directory's
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwapInUseFigures,
+    ::testing::Values(FiguresCase{"a quarter in use", 4096, 3072, 1024 * KiB, 3072 * KiB},
+                      FiguresCase{"no swap at all", 0, 0, 0, 0},
+                      FiguresCase{"none in use", 2048, 2048, 0, 2048 * KiB},
+                      FiguresCase{"free sampled above the total", 2048, 2050, 0, 2050 * KiB},
+                      FiguresCase{"beyond what DOS carries", 8 * 1024 * 1024, 1024 * 1024, 0x7FFFFFFF,
+                                  0x40000000}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return n;
+    });
+
+TEST_F(SwapInUse, OnlyTheWindowsDirectoryAndItsDriveStandForTheSwap) {
+    write_meminfo(4096, 1024);
+    std::ofstream(root / "other" / "win386.swp") << "12345";
+    start();
+    Search elsewhere = find("D:\\win386.swp");
+    ASSERT_EQ(elsewhere.result, 0);
+    EXPECT_EQ(elsewhere.size(), 5);
+    EXPECT_EQ(elsewhere.name(), "win386.swp");
+    EXPECT_EQ(find("C:\\other\\win386.swp").size(), 5);
+    EXPECT_EQ(find("C:\\WINDOWS\\other.swp").result, Word(machine::DosError::no_more_files));
+    auto d_free = std::min<std::uintmax_t>(fs::space(root / "other").available, 0x7FFFFFFF);
+    EXPECT_NEAR(double(DosDiskFree(4)), double(d_free), 16.0 * 1024 * 1024);
+    EXPECT_EQ(disk->read_file("C:\\WINDOWS\\win386.swp", 65536), std::nullopt);
+    EXPECT_EQ(disk->problem(), "");
+}
+
+TEST_F(SwapInUse, AChangeOfTheSwapInUseIsSeenAtTheNextCheck) {
+    write_meminfo(4096, 4096);
+    start();
+    EXPECT_EQ(find("C:\\WINDOWS\\win386.swp").size(), 0);
+    write_meminfo(4096, 1024);
+    EXPECT_EQ(find("C:\\WINDOWS\\win386.swp").size(), 3072 * KiB);
+    EXPECT_EQ(DosDiskFree(3), 1024 * KiB);
+    write_meminfo(8192, 8000);
+    EXPECT_EQ(find("C:\\WINDOWS\\win386.swp").size(), 192 * KiB);
+    EXPECT_EQ(DosDiskFree(3), 8000 * KiB);
+}
+
+// What cannot be read is a swap file gone missing: the program keeps its last figures, the drive
+// keeps the last free swap, and the user is told once each time the reading begins to fail.
+TEST_F(SwapInUse, AMeminfoThatCannotBeReadIsAMissingSwapFileSaidOnce) {
+    struct Step {
+        const char* meminfo;  // nullptr: a good one of 4096 kB with the given free
+        std::int64_t free_kib;
+        Word result;
+        std::int32_t free;
+        int lines;
+    } steps[] = {
+        {"missing", 0, Word(machine::DosError::no_more_files), 0, 1},
+        {"missing", 0, Word(machine::DosError::no_more_files), 0, 0},
+        {nullptr, 1024, 0, 1024 * KiB, 0},
+        {"no swap lines", 0, Word(machine::DosError::no_more_files), 1024 * KiB, 1},
+        {"a folder", 0, Word(machine::DosError::no_more_files), 1024 * KiB, 0},
+        {nullptr, 2048, 0, 2048 * KiB, 0},
+        {"unreadable", 0, Word(machine::DosError::no_more_files), 2048 * KiB, 1},
+    };
+    start();
+    for (const Step& s : steps) {
+        std::error_code ec;
+        fs::remove_all(meminfo, ec);
+        std::string what = s.meminfo ? s.meminfo : "good";
+        if (!s.meminfo) write_meminfo(4096, s.free_kib);
+        if (what == "no swap lines") std::ofstream(meminfo) << "MemTotal: 1 kB\nSwapTotal: lots\n";
+        if (what == "a folder") fs::create_directories(meminfo);
+        if (what == "unreadable") mkfifo(meminfo.c_str(), 0600);  // neither a plain file nor a blocker
+        testing::internal::CaptureStderr();
+        Search found = find("C:\\WINDOWS\\win386.swp");
+        LongInt free = DosDiskFree(3);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found.result, s.result) << what;
+        EXPECT_EQ(free, s.free) << what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), s.lines) << what << ": " << err;
+        if (s.lines) {
+            EXPECT_EQ(err.find("brindlow: " + meminfo.string() + ": "), 0u) << err;
+        }
+    }
+}
+
+// The program weighs the swap file against drive C:; a Windows directory that had to be given a
+// letter of its own shows the swap still free on that letter, which the user is told.
+TEST_F(SwapInUse, AWindowsDirectoryOffDriveCIsPointedOut) {
+    write_meminfo(4096, 1024);
+    fs::path far = root / std::string(80, 'w');
+    fs::create_directories(far);
+    host::HostDisk disk({.drives = {{'C', root.string()}},
+                         .windows_folder = far.string(),
+                         .swap = host::SwapSource::in_use,
+                         .meminfo = meminfo.string()});
+    EXPECT_EQ(disk.windows_directory(), "Z:\\");
+    EXPECT_NE(disk.problem().find("the free space of C:"), std::string::npos) << disk.problem();
+    EXPECT_EQ(disk.free_space('Z'), 1024 * KiB);
+    EXPECT_NE(disk.free_space('C'), 1024 * KiB);
+}
+
+TEST(Meminfo, WhyAReadingFailedIsSaidInPlainWords) {
+    EXPECT_EQ(host::read_meminfo_swap("/nonexistent/meminfo").why, "does not exist");
+    EXPECT_EQ(host::read_meminfo_swap("/etc/hostname/meminfo").why, "not a folder");
+    EXPECT_EQ(host::read_meminfo_swap("/").why, "not a plain file");
+    EXPECT_TRUE(host::read_meminfo_swap("/proc/meminfo").swap) << host::read_meminfo_swap("/proc/meminfo").why;
+}
+
+TEST(Meminfo, MalformedSwapLinesReadAsNoFigures) {
+    const char* bad[] = {
+        "", "SwapTotal: 10 kB\n", "SwapFree: 10 kB\n", "SwapTotal: 10 MB\nSwapFree: 1 kB\n",
+        "SwapTotal: -1 kB\nSwapFree: 1 kB\n", "SwapTotal:  kB\nSwapFree: 1 kB\n",
+        "SwapTotal: 99999999999999999999999 kB\nSwapFree: 1 kB\n", "XSwapTotal: 10 kB\nSwapFree: 1 kB\n",
+    };
+    for (const char* text : bad) EXPECT_EQ(host::parse_meminfo_swap(text), std::nullopt) << text;
+    auto good = host::parse_meminfo_swap("SwapTotal:\t 10 kB\nSwapFree: 4 kB");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->in_use, 6 * KiB);
+    EXPECT_EQ(good->free, 4 * KiB);
+}
+
+}  // namespace

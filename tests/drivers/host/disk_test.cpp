@@ -1,0 +1,424 @@
+// The host disk on temporary folders: drive mapping, attributes, links, names and reading.
+#include "system/drivers/host/HostDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "system/machine/Trace.h"
+
+#include "tests/machine/disk_printers.h"
+
+namespace fs = std::filesystem;
+using machine::DosError;
+
+namespace {
+
+class HostDiskTest : public ::testing::Test {
+protected:
+    HostDiskTest() {
+        std::random_device rd;
+        root = fs::temp_directory_path() / ("brindlow-disk-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(root / "WINDOWS");
+        root = fs::canonical(root);
+    }
+    ~HostDiskTest() override {
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+
+    void make_file(const fs::path& p, std::size_t size) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << std::string(size, 'x');
+    }
+
+    host::HostDisk disk_on_root(std::string windows = "WINDOWS") {
+        return host::HostDisk({{{'C', root.string()}}, (root / windows).string()});
+    }
+
+    fs::path root;
+};
+
+TEST_F(HostDiskTest, WindowsDirectoryIsShownOnTheDriveThatHoldsItMostClosely) {
+    fs::create_directories(root / "data" / "win");
+    struct {
+        std::map<char, std::string> drives;
+        fs::path windows;
+        const char* shown;
+    } table[] = {
+        {{{'C', root.string()}}, root / "WINDOWS", "C:\\WINDOWS"},
+        {{{'C', root.string()}}, root, "C:\\"},
+        {{{'C', "/"}, {'D', (root / "data").string()}}, root / "data" / "win", "D:\\win"},
+        {{{'C', "/"}, {'D', (root / "data").string() + "/"}}, root / "data" / "win" / ".", "D:\\win"},
+        {{{'C', (root / "WINDOWS").string()}}, root / "data", "Z:\\"},
+        {{{'C', (root / "WINDOWS").string()}, {'Z', root.string()}}, root / "data", "Z:\\data"},
+        {{{'C', (root / "WINDOWS").string()}, {'Z', (root / "WINDOWS").string()}}, root / "data", "Y:\\"},
+    };
+    for (const auto& c : table) {
+        host::HostDisk disk({c.drives, c.windows.string()});
+        EXPECT_EQ(disk.windows_directory(), c.shown) << c.windows;
+        EXPECT_EQ(disk.problem(), "");
+    }
+    host::HostDisk disk({{{'C', (root / "WINDOWS").string()}}, (root / "data").string()});
+    EXPECT_EQ(fs::path(disk.folder_of('Z')), root / "data");
+}
+
+TEST_F(HostDiskTest, WindowsFolderThatDoesNotExistGivesNoWindowsDirectory) {
+    host::HostDisk disk = disk_on_root("missing");
+    EXPECT_EQ(disk.windows_directory(), "");
+    EXPECT_NE(disk.problem().find("missing"), std::string::npos) << disk.problem();
+    host::HostDisk none({{{'C', root.string()}}, ""});
+    EXPECT_EQ(none.windows_directory(), "");
+}
+
+TEST_F(HostDiskTest, WindowsFolderDosCannotSpellGetsALetterOfItsOwn) {
+    fs::create_directories(root / u8"窓");
+    host::HostDisk disk({{{'C', root.string()}}, (root / u8"窓").string()});
+    EXPECT_EQ(disk.windows_directory(), "Z:\\");
+}
+
+// The program searches the Windows directory followed by "\win386.swp" and DOS takes 79
+// characters of it, so a longer spelling is never found: such a folder becomes a drive's root.
+TEST_F(HostDiskTest, WindowsDirectoryTooLongForTheSearchIsTheRootOfALetterOfItsOwn) {
+    struct {
+        std::size_t dos_length;
+        bool own_letter;
+    } table[] = {{68, false}, {69, true}, {200, true}, {254, true}, {255, true}, {400, true}};
+    for (const auto& c : table) {
+        // "C:" and a backslash and a name for each component, 100 characters at most each.
+        fs::path folder = root;
+        std::size_t left = c.dos_length - 2;
+        for (char letter = 'a'; left > 0; ++letter) {
+            std::size_t n = std::min<std::size_t>(left - 1, 100);
+            folder /= std::string(n, letter);
+            left -= n + 1;
+        }
+        fs::create_directories(folder);
+        make_file(folder / "win386.swp", 9);
+        host::HostDisk disk({{{'C', root.string()}}, folder.string()});
+        std::string dir = disk.windows_directory();
+        if (c.own_letter) {
+            EXPECT_EQ(dir, "Z:\\") << c.dos_length;
+            EXPECT_EQ(fs::path(disk.folder_of('Z')), folder);
+        } else {
+            EXPECT_EQ(dir.size(), c.dos_length);
+            EXPECT_EQ(dir.substr(0, 3), "C:\\");
+        }
+        EXPECT_EQ(disk.find_first(dir + "\\win386.swp", 1).entry.size, 9) << c.dos_length;
+        EXPECT_EQ(disk.problem(), "");
+    }
+}
+
+TEST_F(HostDiskTest, WindowsDirectoryTooLongWithNoLetterLeftIsSaid) {
+    fs::path folder = root / std::string(100, 'w');
+    fs::create_directories(folder);
+    std::map<char, std::string> every;
+    for (char l = 'C'; l <= 'Z'; ++l) every[l] = root.string();
+    host::HostDisk disk({every, folder.string()});
+    EXPECT_EQ(disk.windows_directory(), "");
+    EXPECT_NE(disk.problem().find("longer than 68 characters"), std::string::npos) << disk.problem();
+    EXPECT_NE(disk.problem().find("no drive letter is left"), std::string::npos) << disk.problem();
+}
+
+// What the host disk says of a Windows directory that cannot be one, as a user who may not
+// enter every folder sees it: root is told nothing is locked, so the look is taken as nobody.
+std::string problem_as_unprivileged(const host::HostDiskSetup& setup) {
+    if (geteuid() != 0) return host::HostDisk(setup).problem();
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        std::string p = host::HostDisk(setup).problem();
+        ssize_t written = write(out[1], p.data(), p.size());
+        _exit(written == ssize_t(p.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string p;
+    char chunk[256];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) p.append(chunk, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return p;
+}
+
+TEST_F(HostDiskTest, WindowsFolderThatCannotBeUsedSaysWhy) {
+    make_file(root / "a-file", 1);
+    fs::create_directories(root / "locked" / "win");
+    fs::permissions(root, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(root / "locked", fs::perms::none);
+    struct {
+        fs::path windows;
+        const char* why;
+    } table[] = {
+        {root / "missing", ": does not exist"},
+        {root / "a-file", ": not a folder"},
+        {root / "a-file" / "win", ": not a folder"},
+        {root / "locked" / "win", ": permission denied"},
+    };
+    for (const auto& c : table) {
+        std::string problem = problem_as_unprivileged({{{'C', root.string()}}, c.windows.string()});
+        EXPECT_EQ(problem, "Windows directory " + c.windows.string() + c.why) << c.windows;
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
+// The lines the disk's trace points write while f runs.
+template <typename F>
+std::string disk_trace(F f) {
+    machine::set_trace_topics("disk");
+    testing::internal::CaptureStderr();
+    f();
+    std::string lines = testing::internal::GetCapturedStderr();
+    machine::set_trace_topics("");
+    return lines;
+}
+
+void age(const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+bool says(const std::string& lines, const std::string& what) { return lines.find(what) != std::string::npos; }
+
+// A folder that had to be listed (the name spelled in another case, or missing) is listed again
+// only when it has changed; every change of its names is seen at the next check.
+TEST_F(HostDiskTest, AFolderListingIsKeptUntilTheFolderChanges) {
+    const fs::path win = root / "WINDOWS";
+    make_file(win / "Win386.Swp", 1);
+    for (int i = 0; i < 50; ++i) make_file(win / ("other" + std::to_string(i)), 0);
+    host::HostDisk disk = disk_on_root();
+    auto check = [&] { return disk.find_first("C:\\WINDOWS\\win386.swp", 1); };
+    struct {
+        const char* change;
+        std::function<void()> make;
+        machine::DosError error;
+        const char* name;
+        std::int32_t size;
+    } table[] = {
+        {"none", [] {}, DosError::none, "Win386.Swp", 1},
+        {"renamed", [&] { fs::rename(win / "Win386.Swp", win / "WIN386.SWP"); }, DosError::none, "WIN386.SWP", 1},
+        {"removed", [&] { fs::remove(win / "WIN386.SWP"); }, DosError::no_more_files, "", 0},
+        {"added", [&] { make_file(win / "win386.SWP", 2); }, DosError::none, "win386.SWP", 2},
+        {"an earlier spelling added", [&] { make_file(win / "WIN386.swp", 3); }, DosError::none, "WIN386.swp", 3},
+        {"renamed and its time set back",
+         [&] {
+             auto was = fs::last_write_time(win);
+             fs::rename(win / "WIN386.swp", win / "WIN386.old");
+             fs::last_write_time(win, was);
+         },
+         DosError::none, "win386.SWP", 2},
+        {"the exact spelling added", [&] { make_file(win / "win386.swp", 4); }, DosError::none, "win386.swp", 4},
+    };
+    for (const auto& c : table) {
+        // A settled folder, listed by the check before the change and then reused.
+        age(win);
+        std::string before = disk_trace([&] { check(), check(); });
+        c.make();
+        machine::FindResult found;
+        std::string after = disk_trace([&] { found = check(); });
+        EXPECT_EQ(found.error, c.error) << c.change;
+        EXPECT_EQ(found.entry.name, c.name) << c.change;
+        EXPECT_EQ(found.entry.size, c.size) << c.change;
+        EXPECT_TRUE(says(before, "reused")) << c.change << ":\n" << before;
+        if (std::string(c.change) != "none") {
+            EXPECT_TRUE(says(after, "listed")) << c.change << ":\n" << after;
+        }
+    }
+}
+
+// The listing of a folder that has just changed may have missed a change within the same tick
+// of the file system's clock; it is not kept.
+TEST_F(HostDiskTest, AFolderThatChangedJustNowIsListedAgainAtEachCheck) {
+    make_file(root / "WINDOWS" / "WIN386.SWP", 1);
+    host::HostDisk disk = disk_on_root();
+    std::string lines = disk_trace([&] {
+        for (int i = 0; i < 3; ++i) disk.find_first("C:\\WINDOWS\\win386.swp", 1);
+    });
+    EXPECT_FALSE(says(lines, "reused")) << lines;
+    std::size_t listed = 0;
+    for (std::size_t at = 0; (at = lines.find(" listed: ", at)) != lines.npos; ++at) ++listed;
+    EXPECT_EQ(listed, 3u) << lines;
+}
+
+TEST_F(HostDiskTest, DriveFolderThatDoesNotExistIsAnInvalidDrive) {
+    host::HostDisk disk({{{'C', root.string()}, {'D', (root / "nowhere").string()}}, (root / "WINDOWS").string()});
+    EXPECT_EQ(disk.free_space('D'), std::nullopt);
+    EXPECT_EQ(disk.free_space('E'), std::nullopt);
+    EXPECT_EQ(disk.find_first("D:\\x", 1).error, DosError::path_not_found);
+    EXPECT_NE(disk.problem().find("nowhere"), std::string::npos) << disk.problem();
+}
+
+struct AttrCase {
+    const char* name;
+    std::uint8_t attr;
+    std::uint8_t mask;
+    bool found;
+};
+
+void PrintTo(const AttrCase& c, std::ostream* os) { *os << c.name << " mask " << int(c.mask); }
+
+class HostDiskAttributes : public HostDiskTest, public ::testing::WithParamInterface<AttrCase> {};
+
+TEST_P(HostDiskAttributes, FollowFromTheHostsFileKind) {
+    make_file(root / "WINDOWS" / "plain.txt", 3);
+    make_file(root / "WINDOWS" / ".hidden", 3);
+    make_file(root / "WINDOWS" / "locked.txt", 3);
+    fs::permissions(root / "WINDOWS" / "locked.txt", fs::perms::owner_write, fs::perm_options::remove);
+    fs::create_directories(root / "WINDOWS" / "sub");
+    fs::create_symlink("/dev/null", root / "WINDOWS" / "device");
+    fs::create_symlink(root / "WINDOWS" / "plain.txt", root / "WINDOWS" / "link.txt");
+    fs::create_symlink(root / "WINDOWS" / "gone", root / "WINDOWS" / "dangling");
+    host::HostDisk disk = disk_on_root();
+    const AttrCase& c = GetParam();
+    auto found = disk.find_first(std::string("C:\\WINDOWS\\") + c.name, c.mask);
+    ASSERT_EQ(found.error == DosError::none, c.found) << c.name << " mask " << int(c.mask);
+    if (c.found) {
+        EXPECT_EQ(found.entry.attr, c.attr) << c.name;
+        EXPECT_EQ(found.entry.name, c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostDiskAttributes,
+    ::testing::Values(AttrCase{"plain.txt", 0, 1, true}, AttrCase{".hidden", 2, 1, false},
+                      AttrCase{".hidden", 2, 2, true}, AttrCase{"locked.txt", 1, 1, true},
+                      AttrCase{"locked.txt", 1, 0, true}, AttrCase{"sub", 0x10, 1, false},
+                      AttrCase{"sub", 0x10, 0x10, true}, AttrCase{"device", 4, 1, false},
+                      AttrCase{"device", 4, 4, true}, AttrCase{"link.txt", 0, 1, true},
+                      AttrCase{"dangling", 0, 0x3F, false}));
+
+TEST_F(HostDiskTest, SymbolicLinksAreFollowedToTheirTarget) {
+    make_file(root / "real" / "swapfile", 4096);
+    fs::create_symlink(root / "real" / "swapfile", root / "WINDOWS" / "win386.swp");
+    host::HostDisk disk = disk_on_root();
+    auto found = disk.find_first("C:\\WINDOWS\\win386.swp", 1);
+    ASSERT_EQ(found.error, DosError::none);
+    EXPECT_EQ(found.entry.size, 4096);
+}
+
+TEST_F(HostDiskTest, CaseIsIgnoredOnlyWhereTheExactNameIsMissing) {
+    make_file(root / "WINDOWS" / "win386.swp", 1);
+    make_file(root / "WINDOWS" / "Mixed.Ini", 2);
+    make_file(root / "WINDOWS" / "MIXED.INI", 3);
+    host::HostDisk disk = disk_on_root();
+    EXPECT_EQ(disk.find_first("c:\\windows\\WIN386.SWP", 1).entry.size, 1);
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\Mixed.Ini", 1).entry.size, 2);
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\MIXED.INI", 1).entry.size, 3);
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\mixed.ini", 1).entry.size, 3);  // first in byte order
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\*.swp", 1).entry.name, "win386.swp");
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\none", 1).error, DosError::no_more_files);
+    EXPECT_EQ(disk.find_first("C:\\NOWHERE\\none", 1).error, DosError::path_not_found);
+}
+
+TEST_F(HostDiskTest, NamesPassBetweenUtf8AndOem) {
+    make_file(root / "WINDOWS" / u8"Größe.txt", 5);
+    make_file(root / "WINDOWS" / u8"名前.txt", 6);
+    make_file(root / "WINDOWS" / "a-very-long-name.txt", 7);
+    make_file(root / "WINDOWS" / "star*.txt", 8);
+    make_file(root / "WINDOWS" / "bad\xFF.txt", 9);
+    host::HostDisk disk = disk_on_root();
+    auto found = disk.find_first("C:\\WINDOWS\\GR\x99\xE1" "E.TXT", 1);
+    ASSERT_EQ(found.error, DosError::none);
+    EXPECT_EQ(found.entry.name, "Gr\x94\xE1" "e.txt");
+    EXPECT_EQ(found.entry.size, 5);
+    // Names DOS cannot spell, or that do not fit a DOS name, are passed by.
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\a-very-long-name.txt", 1).error, DosError::no_more_files);
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\*.txt", 1).entry.size, 5);
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\star?.txt", 1).error, DosError::no_more_files);
+    EXPECT_EQ(disk.find_first("C:\\WINDOWS\\bad?.txt", 1).error, DosError::no_more_files);
+}
+
+TEST_F(HostDiskTest, ReadsWholePlainFilesUpToTheCap) {
+    make_file(root / "WINDOWS" / "system.ini", 100);
+    make_file(root / "WINDOWS" / "big.ini", 0);
+    fs::resize_file(root / "WINDOWS" / "big.ini", 10 * 1000 * 1000);
+    fs::create_symlink("/dev/null", root / "WINDOWS" / "device.ini");
+    host::HostDisk disk = disk_on_root();
+    EXPECT_EQ(disk.read_file("C:\\WINDOWS\\SYSTEM.INI", 100), std::string(100, 'x'));
+    EXPECT_EQ(disk.read_file("C:\\WINDOWS\\system.ini", 99), std::nullopt);
+    EXPECT_EQ(disk.read_file("C:\\WINDOWS\\big.ini", 65536), std::nullopt);
+    EXPECT_EQ(disk.read_file("C:\\WINDOWS\\device.ini", 65536), std::nullopt);
+    EXPECT_EQ(disk.read_file("C:\\WINDOWS", 65536), std::nullopt);
+    EXPECT_EQ(disk.read_file("C:\\WINDOWS\\*.ini", 65536), std::nullopt);
+    EXPECT_EQ(disk.read_file("win.ini", 65536), std::nullopt);
+}
+
+TEST_F(HostDiskTest, FreeSpaceIsWhatAnUnprivilegedUserMayWriteClampedForDos) {
+    host::HostDisk disk = disk_on_root();
+    auto free = disk.free_space('c');
+    ASSERT_TRUE(free);
+    auto expected = std::min<std::uintmax_t>(fs::space(root).available, 0x7FFFFFFF);
+    // Others may write to the same file system meanwhile.
+    EXPECT_NEAR(double(*free), double(expected), 16.0 * 1024 * 1024);
+    EXPECT_EQ(disk.free_space('D'), std::nullopt);
+}
+
+TEST_F(HostDiskTest, RelativePathsStartAtTheRootOfTheWindowsDrive) {
+    make_file(root / "swap" / "win386.swp", 11);
+    host::HostDisk disk = disk_on_root();
+    EXPECT_EQ(disk.find_first("swap\\win386.swp", 1).entry.size, 11);
+    EXPECT_EQ(disk.find_first("\\WINDOWS\\..\\swap\\win386.swp", 1).entry.size, 11);
+}
+
+struct EnvCase {
+    std::map<std::string, std::string> env;
+    std::map<char, std::string> drives;
+    std::string windows;
+    host::SwapSource swap = host::SwapSource::file;
+    std::string problem = {};
+};
+
+TEST(HostDiskSetup, ComesFromTheEnvironment) {
+    const char* names[] = {"BRINDLOW_WINDOWS", "XDG_CONFIG_HOME", "HOME", "BRINDLOW_DRIVE_C", "BRINDLOW_DRIVE_D",
+                           "BRINDLOW_DRIVE_Z", "BRINDLOW_DRIVE_A", "BRINDLOW_SWAP"};
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* n : names) saved[n] = std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt;
+
+    EnvCase table[] = {
+        {{{"HOME", "/home/u"}}, {{'C', "/"}}, "/home/u/.config/brindlow"},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/x"}}, {{'C', "/"}}, "/x/brindlow"},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "rel"}}, {{'C', "/"}}, "/home/u/.config/brindlow"},
+        {{{"HOME", "/home/u"}, {"BRINDLOW_WINDOWS", "/w"}, {"XDG_CONFIG_HOME", "/x"}}, {{'C', "/"}}, "/w"},
+        {{{"BRINDLOW_DRIVE_C", "/c"}, {"BRINDLOW_DRIVE_D", "/d"}, {"BRINDLOW_DRIVE_Z", "/z"},
+          {"BRINDLOW_DRIVE_A", "/a"}},
+         {{'C', "/c"}, {'D', "/d"}, {'Z', "/z"}},
+         ""},
+        {{{"BRINDLOW_DRIVE_C", ""}, {"BRINDLOW_WINDOWS", ""}, {"HOME", ""}}, {{'C', "/"}}, ""},
+        {{{"BRINDLOW_SWAP", "in-use"}}, {{'C', "/"}}, "", host::SwapSource::in_use},
+        {{{"BRINDLOW_SWAP", "file"}}, {{'C', "/"}}, "", host::SwapSource::file},
+        {{{"BRINDLOW_SWAP", ""}}, {{'C', "/"}}, "", host::SwapSource::file},
+        {{{"BRINDLOW_SWAP", "In-Use"}},
+         {{'C', "/"}},
+         "",
+         host::SwapSource::file,
+         "BRINDLOW_SWAP=In-Use is neither \"file\" nor \"in-use\"; watching the swap file"},
+    };
+    for (const EnvCase& c : table) {
+        for (const char* n : names) unsetenv(n);
+        for (const auto& [k, v] : c.env) setenv(k.c_str(), v.c_str(), 1);
+        host::HostDiskSetup setup = host::disk_setup_from_environment();
+        EXPECT_EQ(setup.drives, c.drives);
+        EXPECT_EQ(setup.windows_folder, c.windows);
+        EXPECT_EQ(setup.swap, c.swap);
+        EXPECT_EQ(setup.problem, c.problem);
+        EXPECT_EQ(setup.meminfo, "/proc/meminfo");
+    }
+    for (const auto& [k, v] : saved) {
+        if (v)
+            setenv(k.c_str(), v->c_str(), 1);
+        else
+            unsetenv(k.c_str());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// brindlow itself on this machine without a desktop: the launcher's options, the console's tray lines for a real tmpfs with exact free space, and set-ups that find no swap file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    int exit_code = -1;
+};
+
+// Runs the built program with nothing in its environment but what is given, so with no X display.
+// It runs until it is told to stop; a terminal's interrupt after its first checks stops it.
+// args are given to it as a shell would split them.
+ProgramRun run_brindlow(const fs::path& scratch, const std::string& env, const std::string& args = "") {
+    fs::path err = scratch / "stderr.txt";
+    std::string command = "env -i " + env + " timeout -s INT 6 '" BRINDLOW_BINARY_DIR "/launcher/brindlow' " + args +
+                          " 2>'" + err.string() + "'; echo \"exit=$?\"";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
+    pclose(pipe);
+    std::size_t mark = run.out.rfind("exit=");
+    if (mark != std::string::npos) {
+        run.exit_code = std::atoi(run.out.c_str() + mark + 5);
+        run.out.erase(mark);
+    }
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    run.err = s.str();
+    return run;
+}
+
+class BrindlowHost : public ::testing::Test {
+protected:
+    BrindlowHost() {
+        std::random_device rd;
+        scratch = fs::temp_directory_path() / ("brindlow-run-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(scratch);
+    }
+    ~BrindlowHost() override {
+        if (mounted) std::system(("umount '" + (scratch / "disk").string() + "'").c_str());
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+
+    fs::path scratch;
+    bool mounted = false;
+};
+
+// The lines of the console's tray without their time of day; the time is checked for its form.
+std::vector<std::string> tray_lines(const std::string& out) {
+    static const std::regex line(R"(([0-2][0-9]:[0-5][0-9]:[0-6][0-9]) (.*))");
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        lines.push_back(std::regex_match(l, m, line) ? m[2].str() : "(no time) " + l);
+    }
+    return lines;
+}
+
+constexpr int interrupted = 124;  // timeout's status for a program it had to stop
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// The options are answered before the program starts: no machine, so not a word about the
+// missing display, and the same answer whatever the environment holds.
+TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
+    struct Case {
+        std::string args;
+        int status;
+        std::vector<std::string> out_has;  // each somewhere in standard output
+        std::string err_starts;            // the one line of standard error, if any
+    };
+    const std::vector<std::string> help_has{
+        "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
+        "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
+        "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "2^31 - 1 bytes",
+        "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, memory, or all",
+        "Brindlow writes nothing"};
+    const Case cases[] = {
+        {"--help", 0, help_has, ""},
+        {"--help --version", 0, help_has, ""},
+        {"--version", 0, {"brindlow " BRINDLOW_VERSION "\n"}, ""},
+        {"--verbose", 2, {}, "brindlow: unknown option '--verbose'"},
+        {"-h", 2, {}, "brindlow: unknown option '-h'"},
+        {"win386.swp", 2, {}, "brindlow: unknown option 'win386.swp'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("brindlow " + c.args);
+        ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS='" + (scratch / "missing").string() + "'", c.args);
+        EXPECT_EQ(run.exit_code, c.status) << run.err;
+        for (const std::string& want : c.out_has) EXPECT_NE(run.out.find(want), std::string::npos) << want << " in\n" << run.out;
+        if (c.status == 0) {
+            EXPECT_EQ(run.err, "");
+            // Fits a terminal, as --help text does.
+            for (const std::string& line : lines_of(run.out)) EXPECT_LE(line.size(), 80u) << line;
+        } else {
+            EXPECT_EQ(run.out, "");
+            std::vector<std::string> err = lines_of(run.err);
+            ASSERT_EQ(err.size(), 1u) << run.err;
+            EXPECT_EQ(err[0].find(c.err_starts), 0u) << run.err;
+        }
+    }
+    // The version is the whole of its answer.
+    EXPECT_EQ(run_brindlow(scratch, "", "--version").out, "brindlow " BRINDLOW_VERSION "\n");
+}
+
+// A tmpfs of 32 MiB under the scratch folder with a swap file of 1 MiB in windows (a path inside
+// it), which leaves exactly 31 MiB free: the figures 1.0 MB (3 %). Nothing when mounting fails.
+std::optional<fs::path> tmpfs_with_swap_file(const fs::path& scratch, const fs::path& windows, bool& mounted) {
+    fs::path disk = scratch / "disk";
+    fs::create_directories(disk);
+    std::string mount = "mount -t tmpfs -o size=32M tmpfs '" + disk.string() + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) return std::nullopt;
+    mounted = true;
+    // Folders take no space on a tmpfs.
+    fs::create_directories(disk / windows);
+    std::ofstream(disk / windows / "win386.swp", std::ios::binary) << std::string(1024 * 1024, 's');
+    return disk;
+}
+
+struct TmpfsCase {
+    const char* what;
+    fs::path windows;  // inside the tmpfs that C: stands for
+};
+
+void PrintTo(const TmpfsCase& c, std::ostream* os) { *os << c.what; }
+
+class BrindlowHostTmpfs : public BrindlowHost, public ::testing::WithParamInterface<TmpfsCase> {};
+
+TEST_P(BrindlowHostTmpfs, ShowsTheFiguresOfASwapFileInTheConsoleTray) {
+    auto disk = tmpfs_with_swap_file(scratch, GetParam().windows, mounted);
+    if (!disk) GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_EQ(fs::space(*disk).available, 31u * 1024 * 1024);
+
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + disk->string() + "' BRINDLOW_WINDOWS='" +
+                                               (*disk / GetParam().windows).string() + "'");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    // The first check adds the icon; the later ones change nothing, so they say nothing. The
+    // signal that stops it ends it as E&xit does, which takes the icon away.
+    EXPECT_EQ(tray_lines(run.out),
+              (std::vector<std::string>{"tray: picture ICON_2, tip disk space used by swap file: 1.0 MB (3 %)",
+                                        "tray: icon removed"}))
+        << run.out;
+    EXPECT_EQ(run.err.find("brindlow: no X display"), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// "C:\" and the folder's name: 200 characters, far past what the program's search passes to DOS.
+INSTANTIATE_TEST_SUITE_P(Table, BrindlowHostTmpfs,
+                         ::testing::Values(TmpfsCase{"WINDOWS", "WINDOWS"},
+                                           TmpfsCase{"a Windows directory of 200 characters",
+                                                     fs::path(std::string(97, 'w')) / std::string(99, 'x')}),
+                         [](const auto& info) { return info.index == 0 ? "Windows" : "Long"; });
+
+// The swap in use as the swap file, with the figures this machine's kernel gives at that moment
+// (a machine without swap shows none in use).
+TEST_F(BrindlowHost, ShowsTheSwapInUseOfThisMachine) {
+    fs::create_directories(scratch / "WINDOWS");
+    auto swap_now = [] {
+        std::ifstream in("/proc/meminfo");
+        std::string line;
+        long long total = -1, free = -1;
+        while (std::getline(in, line)) {
+            std::sscanf(line.c_str(), "SwapTotal: %lld kB", &total);
+            std::sscanf(line.c_str(), "SwapFree: %lld kB", &free);
+        }
+        return std::pair(total, free);
+    };
+    auto before = swap_now();
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_SWAP=in-use BRINDLOW_WINDOWS='" + (scratch / "WINDOWS").string() + "'");
+    auto after = swap_now();
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out << run.err;
+    ASSERT_GE(before.first, 0);
+    if (before != after) GTEST_SKIP() << "the swap in use moved during the run: " << lines[0];
+    // Rounded as the program rounds: halves away from zero.
+    double in_use = double(before.first - before.second) * 1024;
+    double total = in_use + double(before.second) * 1024;
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%.1f MB (%.0f %%)", std::floor(in_use / 1048576 * 10 + 0.5) / 10,
+                  total == 0 ? 0.0 : std::floor(in_use / total * 100 + 0.5));
+    EXPECT_EQ(lines[0].substr(lines[0].find("tip ")), std::string("tip disk space used by swap file: ") + figures)
+        << run.out;
+    std::printf("this machine: SwapTotal %lld kB, SwapFree %lld kB: %s\n", before.first, before.second,
+                lines[0].c_str());
+}
+
+TEST_F(BrindlowHost, WindowsDirectoryThatIsAFileIsNamedAsNoFolder) {
+    std::ofstream(scratch / "a-file") << "x";
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS='" + (scratch / "a-file").string() + "'");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("brindlow: Windows directory " + (scratch / "a-file").string() + ": not a folder\n"),
+              std::string::npos)
+        << run.err;
+}
+
+// Nothing is located, so the program ends at once without a word of its own; the host's line
+// says why.
+TEST_F(BrindlowHost, WindowsDirectoryThatDoesNotExistEndsAtOnceAndIsNamedOnStandardError) {
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+                                        (scratch / "missing").string() + "'");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    std::istringstream err(run.err);
+    std::string first;
+    std::getline(err, first);
+    EXPECT_EQ(first.find("brindlow: "), 0u) << run.err;
+    EXPECT_NE(first.find("missing"), std::string::npos) << run.err;
+}
+
+TEST_F(BrindlowHost, SwapFileMissingEverywhereShowsNothingUsed) {
+    fs::create_directories(scratch / "WINDOWS");
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+                                        (scratch / "WINDOWS").string() + "'");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0].find("tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)"), 0u) << run.out;
+}
+
+// Once it has settled after its start, the program hands the pages of its code back to the kernel;
+// the checks after that run from pages mapped again, and a change of the swap file still reaches the
+// tray. Each wait ends at what it waits for; its bound, 20 s, is there for a program that never
+// gets there.
+TEST_F(BrindlowHost, ChecksGoOnAfterTheCodeOfTheStartIsHandedBack) {
+    fs::path windows = scratch / "WINDOWS";
+    fs::create_directories(windows);
+    fs::path swap = windows / "win386.swp";
+    std::ofstream(swap, std::ios::binary) << std::string(1024 * 1024, 's');
+    fs::path out = scratch / "out.txt", err = scratch / "err.txt", status = scratch / "status.txt";
+    std::string script =
+        "wait_for() { for i in $(seq 400); do grep -q \"$1\" \"$2\" && return 0; sleep 0.05; done; return 1; }\n"
+        "env -i BRINDLOW_DEBUG=memory BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+        windows.string() + "' '" BRINDLOW_BINARY_DIR "/launcher/brindlow' >'" + out.string() + "' 2>'" + err.string() +
+        "' &\n"
+        "pid=$!\n"
+        "wait_for 'memory: ' '" + err.string() + "'\n"
+        "head -c 2097152 /dev/zero >'" + swap.string() + "'\n"
+        "wait_for '2\\.0 MB' '" + out.string() + "'\n"
+        "kill -INT $pid; wait $pid; echo $? >'" + status.string() + "'\n";
+    std::ofstream(scratch / "run.sh") << script;
+    ASSERT_EQ(std::system(("sh '" + (scratch / "run.sh").string() + "'").c_str()), 0);
+    auto text_of = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::string said = text_of(err), shown = text_of(out);
+    EXPECT_NE(said.find("brindlow: memory: the program's code handed back: "), std::string::npos) << said;
+    std::vector<std::string> lines = tray_lines(shown);
+    ASSERT_GE(lines.size(), 3u) << shown;
+    EXPECT_EQ(lines.front().find("tray: picture ICON_"), 0u) << shown;
+    EXPECT_NE(lines.front().find("tip disk space used by swap file: 1.0 MB ("), std::string::npos) << shown;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("tip disk space used by swap file: 2.0 MB (") != std::string::npos;
+    })) << shown;
+    EXPECT_EQ(lines.back(), "tray: icon removed") << shown;
+    EXPECT_EQ(text_of(status), "0\n") << said;
+}
+
+}  // namespace
