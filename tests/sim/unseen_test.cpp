@@ -1,4 +1,4 @@
-// Forms off screen painted into their snapshots as they would show.
+// Forms off screen painted into their snapshots as they would show, and what `look` says of controls.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -204,6 +204,26 @@ TEST_F(SimUnseen, AFormOfNoSizeHasNoPictureAndFailsTheRun) {
     EXPECT_EQ(r.status, sim::status_failed);
     EXPECT_NE(r.out.find("     0 ms  snapshot of Form1: it is of no size\n"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Whether a control is visible is its own Visible, said whether or not its form is on screen.
+TEST_F(SimUnseen, LookSaysWhetherEachControlIsVisibleAndAPanelsCaption) {
+    shown_as = {SW_HIDE, SW_SHOWNA};
+    Ran r = run("start\n"
+                "look Form1.Panel1\n"
+                "look Form1.Panel2\n"
+                "look Form1.Label1\n"
+                "look Form1.Label2\n"
+                "look Form1.Button1\n"
+                "look Form1.Timer1\n",
+                test_program, folder);
+    EXPECT_EQ(r.status, sim::status_ok) << r.out;
+    for (const char* line :
+         {"Form1.Panel1 visible, Caption \"covering\"\n", "Form1.Panel2 visible, Caption \"Panel2\"\n",
+          "Form1.Label1 visible, Caption \"on the panel\", Left 8\n",
+          "Form1.Label2 hidden, Caption \"not shown\", Left 10\n", "Form1.Button1 visible\n",
+          "Form1.Timer1 Interval 1000, disabled\n"})
+        EXPECT_NE(r.out.find(std::string("     0 ms  ") + line), std::string::npos) << line << r.out;
 }
 
 // ---- the program's information window before the first check -----------------------------------
