@@ -114,7 +114,10 @@ void TAnimImage::StripChanged(TObject*) {
 }
 
 void TAnimImage::Paint() {
-    catch_up();
+    // Painted out of sight (its window printed into a picture), it shows the frame it would show
+    // and leaves the held ticks and the sleeping strip as they were: the showing takes them up.
+    const bool unseen = out_of_sight();
+    if (!unseen) catch_up();
     TCanvas* canvas = Canvas();
     if ((ComponentState() & csDesigning) != 0) {
         // The styles are left as set; nothing else this control draws uses the pen or brush.
@@ -131,11 +134,13 @@ void TAnimImage::Paint() {
         dest = Bounds((Width() - fw) / 2, (Height() - fh) / 2, fw, fh);
     else
         dest = Rect(0, 0, fw, fh);
-    const int left = FCurrentFrame * fw;
+    const int left = CurrentFrame() * fw;
     const TRect source = Rect(left, 0, left + fw, fh);
     // An empty strip, or more frames than columns, leaves nothing to copy.
     if (fw <= 0 || fh <= 0) return;
+    const bool asleep = FPicture->IsDormant();
     canvas->CopyRect(dest, FPicture->Canvas(), source);
+    if (unseen && asleep) FPicture->Dormant();
 }
 
 void TAnimImage::AdvanceFrame(TObject*) {

@@ -1,6 +1,7 @@
 // Injecting the scenario's mouse and keyboard steps, and writing its snapshots.
 #include "sim/Actions.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "sim/Windows.h"
@@ -8,6 +9,7 @@
 #include "system/machine/Surface.h"
 #include "system/drivers/headless/HeadlessInput.h"
 #include "system/drivers/headless/Snapshot.h"
+#include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 
 namespace sim {
@@ -98,22 +100,81 @@ std::optional<std::string> answer_open_box(machine::WindowId box, int id) {
     return "the open message box has no " + answer_name(id) + " button";
 }
 
+namespace {
+
+// A memory DC holding a colour bitmap of the given size, let go however the painting ends.
+class Picture {
+public:
+    Picture(int width, int height) : width_(width), height_(height) {
+        HDC screen = GetDC(HWND{});
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(HWND{}, screen);
+        old_ = SelectObject(dc_, bitmap_);
+    }
+    ~Picture() {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+        DeleteObject(bitmap_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    HDC dc() const { return dc_; }
+    machine::Surface pixels() const {
+        machine::Surface out(width_, height_);
+        const win16::BitmapPixels bits = win16::bitmap_pixels(bitmap_);
+        if (bits.width == width_ && bits.height == height_)
+            std::copy_n(bits.pixels, std::size_t(width_) * std::size_t(height_), out.row(0));
+        return out;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_{};
+    HBITMAP bitmap_{};
+    HBITMAP old_{};
+};
+
+// A window off the screen holds no pixels (they are given back while nobody can see it), so it
+// paints itself into a picture of its size on request. The picture starts white, as a surface
+// made anew does, so what the window leaves alone shows as it would there.
+machine::Surface painted(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    Picture picture(r.right - r.left, r.bottom - r.top);
+    PatBlt(picture.dc(), 0, 0, r.right - r.left, r.bottom - r.top, WHITENESS);
+    SendMessage(window, WM_PRINT, WPARAM(Word(picture.dc())),
+                PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    return picture.pixels();
+}
+
+}  // namespace
+
 SnapshotResult do_snapshot(const Snapshot& snapshot, const std::filesystem::path& folder) {
     const bool active = snapshot.window == "active";
     HWND window = active ? GetActiveWindow() : find_form(snapshot.window);
     std::string who = active ? "of the active window" : "of " + snapshot.window;
     const machine::Surface* surface = window != HWND{} ? win16::surface_of(window) : nullptr;
     if (!surface) return {false, "snapshot " + who + ": no such window"};
-    // A window that cannot be seen holds no pixels: there is no picture to write.
-    if (surface->pixels().empty())
-        return {false, "snapshot " + who + ": it shows no pixels (hidden, minimized or of no size)"};
+    RECT r;
+    GetClientRect(window, &r);
+    if (r.right <= r.left || r.bottom <= r.top) return {false, "snapshot " + who + ": it is of no size"};
+    // What the desktop shows is the surface, pixel for pixel; only a window showing none is painted.
+    const bool on_screen = IsWindowVisible(window) && !IsIconic(window) && !surface->pixels().empty();
+    std::optional<machine::Surface> picture;
+    if (!on_screen) picture = painted(window);
+    const machine::Surface& shot = picture ? *picture : *surface;
     std::filesystem::path target = folder / std::filesystem::path(snapshot.file);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec || !headless::snapshot(window, target.string()))
+    if (ec || !headless::write_png(shot, target.string()))
         return {false, "snapshot " + who + ": " + snapshot.file + " could not be written"};
-    return {true, "snapshot " + who + " " + std::to_string(surface->width()) + "x" +
-                      std::to_string(surface->height()) + " written to " + snapshot.file};
+    std::string text = "snapshot " + who + " " + std::to_string(shot.width()) + "x" + std::to_string(shot.height()) +
+                       " written to " + snapshot.file;
+    if (!on_screen)
+        text += std::string(": ") + (IsWindowVisible(window) ? "minimized" : "hidden") + ", painted as it would show";
+    return {true, text};
 }
 
 }  // namespace sim

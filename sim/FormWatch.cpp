@@ -4,6 +4,7 @@
 #include "sim/Windows.h"
 #include "controls/AnimImag.h"
 #include "controls/W95Meter.h"
+#include "system/classlib/ExtCtrls.h"
 #include "system/classlib/Timer.h"
 #include "system/runtime/Numbers.h"
 
@@ -47,13 +48,22 @@ std::optional<std::string> describe_component(TComponent* component) {
     return std::nullopt;
 }
 
+std::string look_description(TComponent* component) {
+    std::optional<std::string> said = describe_component(component);
+    auto* control = dynamic_cast<TControl*>(component);
+    if (!control) return said ? *said : std::string("(nothing to say of a ") + component->ClassName() + ")";
+    std::string out = control->Visible() ? "visible" : "hidden";
+    if (said) return out + ", " + *said;
+    if (dynamic_cast<TPanel*>(control)) out += ", Caption " + quoted(control->Caption().str());
+    return out;
+}
+
 std::string look_at(const std::string& form_name, const std::string& component) {
     TWinControl* form = library_control(find_form(form_name));
     if (!form) return "no form " + form_name;
     TComponent* c = form->FindComponent(component);
     if (!c) return "the form " + form_name + " has no component " + component;
-    std::optional<std::string> said = describe_component(c);
-    return form_name + "." + component + " " + (said ? *said : std::string("(nothing to say of a ") + c->ClassName() + ")");
+    return form_name + "." + component + " " + look_description(c);
 }
 
 void FormWatch::poll() {

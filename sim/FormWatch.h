@@ -18,6 +18,11 @@ int lit_segments(int width, int height, int segment_width, int segment_gap, int 
 // What the transcript says of a component, or nothing for one it does not follow.
 std::optional<std::string> describe_component(TComponent* component);
 
+// What a `look` step says of a component: of a control first whether it is visible (its own
+// Visible, whether or not its form is on screen), then what the transcript says of it, or of a
+// panel its caption.
+std::string look_description(TComponent* component);
+
 // The transcript's line for a `look` step: what it says of the form's component now, or that
 // there is no such form or component.
 std::string look_at(const std::string& form, const std::string& component);

@@ -38,7 +38,7 @@ TShiftState key_shift_state() {
     return s;
 }
 
-void set_dc_origin(HDC dc, int x, int y) { SetViewportOrg(dc, x, y); }
+void move_dc_origin(HDC dc, int x, int y) { OffsetViewportOrg(dc, x, y); }
 
 }  // namespace classlib
 

@@ -451,7 +451,8 @@ void capture_control_lost();
 // The shift state of a mouse message's wParam, with Alt from the keyboard.
 TShiftState mouse_shift_state(WPARAM keys);
 TShiftState key_shift_state();
-// Moves the logical origin of dc to (x, y) of the device space it draws on.
-void set_dc_origin(HDC dc, int x, int y);
+// Moves the logical origin of dc by (x, y) from where it lies: a control's place on its parent,
+// whose own origin need not be the DC's (a child window printed into its form's picture).
+void move_dc_origin(HDC dc, int x, int y);
 
 }  // namespace classlib

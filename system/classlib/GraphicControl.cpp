@@ -21,7 +21,7 @@ void TControlCanvas::CreateHandle() {
     if (!parent) throw EInvalidOperation("Control '" + control_->Name().str() + "' has no parent window");
     HWND window = parent->Handle();
     HDC dc = GetDC(window);
-    classlib::set_dc_origin(dc, control_->Left(), control_->Top());
+    classlib::move_dc_origin(dc, control_->Left(), control_->Top());
     IntersectClipRect(dc, 0, 0, control_->Width(), control_->Height());
     window_ = window;
     SetHandle(dc);

@@ -337,7 +337,7 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
         if (!(c->Visible() || designing)) continue;
         if (bounded && !classlib::rects_overlap(clip, c->BoundsRect())) continue;
         int saved = SaveDC(dc);
-        classlib::set_dc_origin(dc, c->Left(), c->Top());
+        classlib::move_dc_origin(dc, c->Left(), c->Top());
         IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
         if (HPALETTE palette = c->GetPalette(); palette != HPALETTE{}) {
             SelectPalette(dc, palette, TRUE);
@@ -389,6 +389,10 @@ void TWinControl::WndProc(TMessage& message) {
             return;
         case WM_ERASEBKGND:
             erase_background(message);
+            return;
+        case WM_PRINTCLIENT:
+            // Painted on request into the DC given, as a paint message that brings its own DC.
+            if (message.WParam != 0) paint_handler(message);
             return;
         case WM_SIZE:
         case WM_MOVE:

@@ -30,6 +30,9 @@ constexpr UINT WM_MOUSEFIRST = 0x0200, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0
                WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207,
                WM_MBUTTONUP = 0x0208, WM_MBUTTONDBLCLK = 0x0209, WM_MOUSELAST = 0x0209;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;  // sent to the window that loses the capture
+// A window asked to paint itself into the DC in wParam, whether or not it is on screen; lParam
+// holds PRF_ flags. WM_PRINTCLIENT asks for the client area alone (DefWindowProc draws nothing).
+constexpr UINT WM_PRINT = 0x0317, WM_PRINTCLIENT = 0x0318;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_ACTIVATE wParam; lParam: the other window in the low word, "minimized" in the high word.
@@ -42,6 +45,10 @@ constexpr LRESULT HTCLIENT = 1;
 constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 // WM_SHOWWINDOW lParam when an owner's minimizing or restoring is the cause.
 constexpr LPARAM SW_PARENTCLOSING = 1, SW_PARENTOPENING = 3;
+// WM_PRINT lParam. The windows have no frame of their own to draw (the desktop draws it), so
+// PRF_NONCLIENT adds nothing to the picture.
+constexpr LPARAM PRF_CHECKVISIBLE = 0x0001, PRF_NONCLIENT = 0x0002, PRF_CLIENT = 0x0004,
+                 PRF_ERASEBKGND = 0x0008, PRF_CHILDREN = 0x0010;
 // WM_SYSCOMMAND wParam.
 constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
                  SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;

@@ -225,6 +225,9 @@ LRESULT button_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         EndPaint(h, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        paint_button(h, HDC{w});
+        return 0;
     default:
         return DefWindowProc(h, m, w, l);
     }
@@ -249,6 +252,9 @@ LRESULT box_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         EndPaint(h, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        if (box) paint_box(h, HDC{w}, *box);
+        return 0;
     default:
         return DefWindowProc(h, m, w, l);
     }

@@ -1,7 +1,8 @@
-// Painting: update rectangles, WM_PAINT and WM_ERASEBKGND, and the DCs USER hands out for windows.
+// Painting: update rectangles, WM_PAINT and WM_ERASEBKGND, WM_PRINT's picture, and the DCs USER hands out for windows.
 #include <algorithm>
 #include <vector>
 
+#include "system/win16/Gdi.h"
 #include "system/win16/GdiDcFactory.h"
 #include "system/win16/UserState.h"
 
@@ -83,6 +84,28 @@ bool find_paint(MSG* msg, HWND filter) {
     for (HWND h : user().top_levels)
         if (find_paint_in(&window_of(h), filter, msg)) return true;
     return false;
+}
+
+LRESULT print_window(HWND h, HDC dc, LPARAM flags) {
+    Window* w = find_window(h);
+    if (!w || dc == HDC{}) return 0;
+    if ((flags & PRF_CHECKVISIBLE) && !is_visible(w)) return 0;
+    if (flags & PRF_ERASEBKGND) send(h, WM_ERASEBKGND, Word(dc));
+    if ((flags & PRF_CLIENT) && find_window(h)) send(h, WM_PRINTCLIENT, Word(dc), flags);
+    if (!(flags & PRF_CHILDREN) || (w = find_window(h)) == nullptr) return 0;
+    // In the order find_paint_in paints a window made anew, so that the picture is the one the
+    // surface would show; each child within its own rectangle, as its window DC would clip it.
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) {
+        Window* cw = find_window(c);
+        if (!cw || !cw->visible_flag()) continue;
+        int saved = SaveDC(dc);
+        OffsetViewportOrg(dc, cw->rect.left, cw->rect.top);
+        IntersectClipRect(dc, 0, 0, cw->width(), cw->height());
+        send(c, WM_PRINT, Word(dc), flags);
+        RestoreDC(dc, saved);
+    }
+    return 0;
 }
 
 void retarget_dcs() {

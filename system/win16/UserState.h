@@ -164,6 +164,9 @@ void release_window_dcs(HWND h);
 void invalidate(Window* w, const RECT& r, bool erase);
 void invalidate_parent_area(Window* w);  // where w lies on its parent, after it went or moved
 bool find_paint(MSG* msg, HWND filter);
+// DefWindowProc's WM_PRINT: the window and, with PRF_CHILDREN, its visible children painted into
+// dc as they would show, on screen or not; nothing of the window's update area changes.
+LRESULT print_window(HWND h, HDC dc, LPARAM flags);
 
 // UserTimers.cpp.
 bool find_timer(MSG* msg, HWND filter, bool remove);

@@ -54,6 +54,8 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
         EndPaint(h, &ps);
         return 0;
     }
+    case WM_PRINT:
+        return print_window(h, HDC{wparam}, lparam);
     case WM_SYSCOMMAND:
         switch (wparam & 0xFFF0) {
         case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;

@@ -290,6 +290,38 @@ TEST_F(AnimTimer, DestroyingARunningControlTakesItsTimer) {
     EXPECT_EQ(win16::next_timer_deadline(), -1);
 }
 
+// Painted while its window is hidden (the window printed into a picture), the control shows the
+// frame its showing would, and the hold, the stretched tick and the sleeping strip stay as they were.
+TEST_F(AnimTimer, PrintedWhileHiddenItShowsTheFrameDueAndLeavesTheHoldAsItWas) {
+    TAnimImage* a = animation(16);
+    a->SetInterval(100);
+    const machine::Millis start = machine.clock().now();
+    a->SetContinuous(true);
+    machine.run_for(250);
+    ShowWindow(host->Handle(), SW_HIDE);
+    machine.run_for(1820);
+    ASSERT_TRUE(a->FrameTimer()->Held());
+    ASSERT_TRUE(a->Picture()->IsDormant());
+    const long long deadline = win16::next_timer_deadline();
+    std::vector<Pixel> fill(600 * 140, sentinel);
+    HBITMAP bitmap = win16::create_bitmap(600, 140, fill.data());
+    HDC dc = CreateCompatibleDC(HDC{});
+    HBITMAP old = SelectObject(dc, bitmap);
+    SendMessage(host->Handle(), WM_PRINT, Word(dc), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(win16::bitmap_pixels(bitmap).at(a->Left(), a->Top()), strips::frame_colour(4))
+        << "20 ticks from frame 0 in a strip of 16";
+    DeleteObject(bitmap);
+    EXPECT_TRUE(a->FrameTimer()->Held()) << "the print took up the held ticks";
+    EXPECT_TRUE(a->Picture()->IsDormant()) << "the print woke the strip for good";
+    EXPECT_EQ(win16::next_timer_deadline(), deadline);
+    ShowWindow(host->Handle(), SW_SHOW);
+    machine.pump();
+    EXPECT_EQ(frame_on_show(*a), 4);
+    EXPECT_EQ(win16::next_timer_deadline(), static_cast<long long>(start + 2100));
+}
+
 // The strip sleeps while nobody can see it; shown again, each frame is drawn as before, whole.
 TEST_F(AnimTimer, HiddenStripSleepsAndTheShowingDrawsTheSameFrames) {
     TAnimImage* a = animation(4, 8, 6);

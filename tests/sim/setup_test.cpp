@@ -226,14 +226,18 @@ int hidden_shot_program() {
     return 0;
 }
 
-// A hidden window has no picture: the run says so and writes no file.
-TEST_F(SimSnapshot, HiddenWindowFailsTheRunAndWritesNothing) {
+// A hidden window holds no pixels of its own: it is painted into its picture, and the line says so.
+TEST_F(SimSnapshot, HiddenWindowIsPaintedIntoItsPicture) {
     Ran r = run("start\nsnapshot Form1 hidden.png\n", hidden_shot_program, folder);
-    EXPECT_EQ(r.status, sim::status_failed);
-    EXPECT_NE(r.out.find("     0 ms  snapshot of Form1: it shows no pixels (hidden, minimized or of no size)\n"),
-              std::string::npos)
+    EXPECT_EQ(r.status, sim::status_ok) << r.out;
+    EXPECT_NE(
+        r.out.find("     0 ms  snapshot of Form1 40x30 written to hidden.png: hidden, painted as it would show\n"),
+        std::string::npos)
         << r.out;
-    EXPECT_TRUE(fs::is_empty(folder));
+    PngHeader h = read_png_header(folder / "hidden.png");
+    EXPECT_TRUE(h.signature);
+    EXPECT_EQ(h.width, 40u);
+    EXPECT_EQ(h.height, 30u);
 }
 
 TEST_F(SimSnapshot, UnwritableFileIsReported) {

@@ -1,5 +1,6 @@
 // MessageBox: answered by the display, by a click on its button, by keys; modal, with timers going on.
 #include "system/drivers/headless/HeadlessInput.h"
+#include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -147,6 +148,32 @@ TEST_F(UserMessageBox, TheBoxIsDrawnInButtonFaceWithARingedDefaultButton) {
     EXPECT_EQ(background, 0xC0C0C0u) << std::hex << background;
     EXPECT_EQ(ring, 0x000000u) << std::hex << ring;
     EXPECT_EQ(face, 0xC0C0C0u) << std::hex << face;
+}
+
+// The box and its buttons paint themselves on request as they show: a picture of the box is the
+// box on screen.
+TEST_F(UserMessageBox, APrintedBoxIsTheBoxOnScreen) {
+    std::vector<machine::Pixel> shown, printed;
+    script({[&] {
+        machine.pump();
+        HWND box = open_box();
+        const machine::Surface* s = win16::surface_of(box);
+        shown = s->pixels();
+        std::vector<machine::Pixel> fill(shown.size(), 0xCCCCCC);
+        HBITMAP bitmap = win16::create_bitmap(s->width(), s->height(), fill.data());
+        HDC dc = CreateCompatibleDC(HDC{});
+        HBITMAP old = SelectObject(dc, bitmap);
+        SendMessage(box, WM_PRINT, Word(dc), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        win16::BitmapPixels px = win16::bitmap_pixels(bitmap);
+        printed.assign(px.pixels, px.pixels + shown.size());
+        DeleteObject(bitmap);
+        headless::key_press(VK_RETURN);
+    }});
+    MessageBox(HWND{}, "text", "caption", MB_YESNO | MB_ICONQUESTION);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(printed == shown) << "the printed box differs from the box on screen";
 }
 
 }  // namespace
