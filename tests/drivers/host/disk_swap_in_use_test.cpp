@@ -211,6 +211,19 @@ TEST(Meminfo, WhyAReadingFailedIsSaidInPlainWords) {
     EXPECT_TRUE(host::read_meminfo_swap("/proc/meminfo").swap) << host::read_meminfo_swap("/proc/meminfo").why;
 }
 
+// Kibibytes times 1024 must fit 64 bits; a figure that would not is no figure, not an overflow.
+TEST(Meminfo, FiguresTooLargeForBytesInSixtyFourBitsReadAsNone) {
+    constexpr std::int64_t most = (std::int64_t(1) << 53) - 1;  // kB
+    auto largest = host::parse_meminfo_swap("SwapTotal: 9007199254740991 kB\nSwapFree: 1 kB\n");
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->in_use, (most - 1) * KiB);
+    EXPECT_EQ(largest->free, KiB);
+    for (const char* total : {"9007199254740992", "90071992547409920", "92233720368547758"}) {
+        std::string text = std::string("SwapTotal: ") + total + " kB\nSwapFree: 1 kB\n";
+        EXPECT_EQ(host::parse_meminfo_swap(text), std::nullopt) << total;
+    }
+}
+
 TEST(Meminfo, MalformedSwapLinesReadAsNoFigures) {
     const char* bad[] = {
         "", "SwapTotal: 10 kB\n", "SwapFree: 10 kB\n", "SwapTotal: 10 MB\nSwapFree: 1 kB\n",
