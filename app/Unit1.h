@@ -47,6 +47,10 @@ public:
     TSearchRec SwapFileRec;
     ShortString SwapDir;
     char* DirBuffer;  // 256 bytes from FormCreate to FormClose
+    // Where the later DOS has a long-name find, it carries the size whole, which the record's
+    // 32 bits cannot; written, as the record is, only by a search that finds the file.
+    TLongSearchRec SwapFileLongRec;
+    bool HasLongFind;  // whether the last search had the long-name find to ask
 
     void Timer1Timer(TObject* Sender);
     void FormCreate(TObject* Sender);
@@ -96,7 +100,10 @@ public:
 
 private:
     void SearchSwapFile();
-    LongInt SwapSize() const;
+    // The size the last search found that can be told whole, in bytes.
+    Extended SwapSize() const;
+    // The free space of drive C: in bytes, -1 for an invalid drive.
+    static Extended FreeSpace();
     // Shows the dialog modally, or, when it is showing already, brings forward the dialog that
     // takes the input now.
     TModalResult ShowDialog(TCustomForm* dialog);

@@ -99,7 +99,7 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
     const std::vector<std::string> help_has{
         "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
         "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
-        "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "2^31 - 1 bytes",
+        "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "past 2 GiB whole",
         "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, memory, or all",
         "Brindlow writes nothing"};
     const Case cases[] = {
