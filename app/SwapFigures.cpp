@@ -1,4 +1,5 @@
 // Locating and measuring the swap file, and every figure and text made from it.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -96,6 +97,8 @@ Integer TForm1::CentredLeft(Integer meterLeft, Integer meterWidth, Integer label
     return Integer(meterWidth / 2 + meterLeft - labelWidth / 2);
 }
 
-Integer TForm1::RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth) {
-    return Integer(meterLeft + meterWidth - labelWidth / 2);
+// The whole available space written with eight digits or more before the point (about 9.5 TiB
+// and up) would run past the window's edge and be cut, so it stops at the edge instead.
+Integer TForm1::RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth, Integer roomRight) {
+    return Integer(std::min(meterLeft + meterWidth - labelWidth / 2, roomRight - labelWidth));
 }

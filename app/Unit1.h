@@ -94,9 +94,10 @@ public:
     ShortString SizeLine() { return FormatFigures(); }
     ShortString MiddleScaleText();
     ShortString RightScaleText();
-    // Where a label of the given width goes: centred on the meter's middle, or on its right end.
+    // Where a label of the given width goes: centred on the meter's middle, or on its right end
+    // as far as it ends by roomRight.
     static Integer CentredLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth);
-    static Integer RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth);
+    static Integer RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth, Integer roomRight);
 
 private:
     void SearchSwapFile();

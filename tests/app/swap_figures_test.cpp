@@ -206,8 +206,11 @@ TEST_F(SwapFigures, LabelsAreCentredOnTheMeterAndItsRightEnd) {
     EXPECT_EQ(TForm1::CentredLeft(25, 230, 24), 128);
     EXPECT_EQ(TForm1::CentredLeft(25, 231, 0), 140);
     EXPECT_EQ(TForm1::CentredLeft(0, 10, 31), -10);
-    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 24), 243);
-    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 25), 243);
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 24, 287), 243);
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 25, 287), 243);
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 64, 287), 223);  // ends at 287 exactly
+    // "17179869184.0", the whole of 2^53 bytes twice over, keeps inside the window.
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 86, 287), 201);
 }
 
 struct LocateCase {
