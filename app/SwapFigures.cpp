@@ -1,4 +1,5 @@
 // Locating and measuring the swap file, and every figure and text made from it.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,13 +12,16 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// The drive whose free space the swap file could take: C:.
+// The drive whose free space the swap file could take: C:, by number and by its root.
 constexpr Byte swap_drive = 3;
-
-// A size and a free space together can pass 2^31 - 1; the sum is taken in 64 bits so nothing wraps.
-Extended total_bytes(LongInt free, LongInt size) { return Extended(std::int64_t(free) + size); }
+constexpr char swap_drive_root[] = "C:\\";
 
 Extended megabytes(Extended bytes) { return bytes / 1024.0L / 1024.0L; }
+
+Extended dword(const Byte* b) {
+    return Extended(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                    std::uint32_t(b[3]) << 24);
+}
 
 }  // namespace
 
@@ -25,12 +29,27 @@ void TForm1::SearchSwapFile() {
     ShortString path = SwapDir + "\\win386.swp"sv;
     DosSetDTA(&SwapFileRec);
     DosFindFirst(path.str().c_str(), faReadOnly);
+    Word search = 0;
+    Word result = DosLongFindFirst(path.str().c_str(), faReadOnly, &SwapFileLongRec, &search);
+    if (result == 0) DosLongFindClose(search);
+    HasLongFind = result != dosNoLongFind;
 }
 
-LongInt TForm1::SwapSize() const {
+// Two double words make a size below 2^64, which Extended holds exactly.
+Extended TForm1::SwapSize() const {
+    if (HasLongFind) return dword(SwapFileLongRec.size_high) * 4294967296.0L + dword(SwapFileLongRec.size_low);
     const Byte* b = SwapFileRec.size;
     return LongInt(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
                    std::uint32_t(b[3]) << 24);
+}
+
+// Three double words make up to 96 bits: in Extended the product is exact below 2^64 and is
+// rounded beyond, never wrapped; so is its sum with the size.
+Extended TForm1::FreeSpace() {
+    TExtFreeSpace space;
+    if (DosExtFreeSpace(swap_drive_root, &space, sizeof space) == 0)
+        return dword(space.sectors_per_cluster) * dword(space.bytes_per_sector) * dword(space.free_clusters);
+    return DosDiskFree(swap_drive);
 }
 
 Integer TForm1::LocateSwapFile() {
@@ -47,10 +66,10 @@ Integer TForm1::LocateSwapFile() {
 
 void TForm1::MeasureSwap() {
     SearchSwapFile();
-    LongInt size = SwapSize();
-    Extended total = total_bytes(DosDiskFree(swap_drive), size);
+    Extended size = SwapSize();
+    Extended total = FreeSpace() + size;
     // With nothing to share, the share is none rather than undefined.
-    SwapPercent = total == 0 ? 0.0L : Extended(size) / total * 100.0L;
+    SwapPercent = total == 0 ? 0.0L : size / total * 100.0L;
 }
 
 ShortString TForm1::FormatFigures() {
@@ -67,17 +86,19 @@ ShortString TForm1::TipText() { return ShortString("disk space used by swap file
 Integer TForm1::MeterValue() { return Integer(Round(SwapPercent)); }
 
 ShortString TForm1::MiddleScaleText() {
-    return FormatFloat("0.0", megabytes(total_bytes(DosDiskFree(swap_drive), SwapSize())) / 2.0L);
+    return FormatFloat("0.0", megabytes(FreeSpace() + SwapSize()) / 2.0L);
 }
 
 ShortString TForm1::RightScaleText() {
-    return FormatFloat("0.0", megabytes(total_bytes(DosDiskFree(swap_drive), SwapSize())));
+    return FormatFloat("0.0", megabytes(FreeSpace() + SwapSize()));
 }
 
 Integer TForm1::CentredLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth) {
     return Integer(meterWidth / 2 + meterLeft - labelWidth / 2);
 }
 
-Integer TForm1::RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth) {
-    return Integer(meterLeft + meterWidth - labelWidth / 2);
+// The whole available space written with eight digits or more before the point (about 9.5 TiB
+// and up) would run past the window's edge and be cut, so it stops at the edge instead.
+Integer TForm1::RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth, Integer roomRight) {
+    return Integer(std::min(meterLeft + meterWidth - labelWidth / 2, roomRight - labelWidth));
 }

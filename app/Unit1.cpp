@@ -120,7 +120,7 @@ void TForm1::RefreshInfo() {
     Label5->SetCaption(MiddleScaleText());
     Label5->SetLeft(CentredLeft(left, width, Label5->Width()));
     Label6->SetCaption(RightScaleText());
-    Label6->SetLeft(RightEndLeft(left, width, Label6->Width()));
+    Label6->SetLeft(RightEndLeft(left, width, Label6->Width(), Integer(Panel1->Width() - Panel1->BevelWidth())));
 }
 
 TModalResult TForm1::ShowDialog(TCustomForm* dialog) {

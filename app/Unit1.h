@@ -47,6 +47,10 @@ public:
     TSearchRec SwapFileRec;
     ShortString SwapDir;
     char* DirBuffer;  // 256 bytes from FormCreate to FormClose
+    // Where the later DOS has a long-name find, it carries the size whole, which the record's
+    // 32 bits cannot; written, as the record is, only by a search that finds the file.
+    TLongSearchRec SwapFileLongRec;
+    bool HasLongFind;  // whether the last search had the long-name find to ask
 
     void Timer1Timer(TObject* Sender);
     void FormCreate(TObject* Sender);
@@ -90,13 +94,17 @@ public:
     ShortString SizeLine() { return FormatFigures(); }
     ShortString MiddleScaleText();
     ShortString RightScaleText();
-    // Where a label of the given width goes: centred on the meter's middle, or on its right end.
+    // Where a label of the given width goes: centred on the meter's middle, or on its right end
+    // as far as it ends by roomRight.
     static Integer CentredLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth);
-    static Integer RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth);
+    static Integer RightEndLeft(Integer meterLeft, Integer meterWidth, Integer labelWidth, Integer roomRight);
 
 private:
     void SearchSwapFile();
-    LongInt SwapSize() const;
+    // The size the last search found that can be told whole, in bytes.
+    Extended SwapSize() const;
+    // The free space of drive C: in bytes, -1 for an invalid drive.
+    static Extended FreeSpace();
     // Shows the dialog modally, or, when it is showing already, brings forward the dialog that
     // takes the input now.
     TModalResult ShowDialog(TCustomForm* dialog);

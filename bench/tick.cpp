@@ -200,12 +200,13 @@ void BM_LoopSecondInfoHidden(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopSecondInfoHidden);
 
-// The tick with the real host disk behind DosFindFirst and DosDiskFree; or only its check,
-// MeasureSwap: the search for the swap file and the free space, without the texts and the tray.
+// The tick with the real host disk behind the DOS calls; or only its check, MeasureSwap: the
+// search for the swap file and the free space, without the texts and the tray. The later calls
+// (the long-name find beside the first one, and 7303h for the free space) unless said.
 void tick_on_host(benchmark::State& state, const std::string& root, const std::string& windows,
-                  bool check_only = false) {
+                  bool check_only = false, machine::DosExtensions dos = machine::DosExtensions::all()) {
     headless::HeadlessMachine m;
-    host::HostDisk disk(host::HostDiskSetup{.drives = {{'C', root}}, .windows_folder = windows});
+    host::HostDisk disk(host::HostDiskSetup{.drives = {{'C', root}}, .windows_folder = windows, .dos = dos});
     machine::Machine on_host{&disk, &m.clock(), &m.display(), &m.tray()};
     machine::install(&on_host);
     ProgramRun run(m, state);
@@ -226,6 +227,13 @@ void BM_TickHostDisk(benchmark::State& state) {
     tick_on_host(state, folder.root(), folder.windows());
 }
 BENCHMARK(BM_TickHostDisk);
+
+// The same with the first DOS calls only, as before figures past 2 GiB: one search fewer.
+void BM_TickHostDiskOldCalls(benchmark::State& state) {
+    HostFolder folder;
+    tick_on_host(state, folder.root(), folder.windows(), false, machine::DosExtensions::none());
+}
+BENCHMARK(BM_TickHostDiskOldCalls);
 
 // The Windows directory crowded with empty files, and the swap file spelled as the program asks
 // for it, in another case, or missing; made once for each size, since making 200,000 files takes

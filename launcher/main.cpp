@@ -41,8 +41,8 @@ Environment:
   DISPLAY                    the X display; without one, each change of the
                              tray icon is printed on standard output
 
-The figures pass through DOS, as every figure of the program does: a size or
-a free space is at most 2^31 - 1 bytes (2 GiB) each.
+The figures pass through DOS, as every figure of the program does, by the
+calls of the later DOS that carry sizes and free space past 2 GiB whole.
 
 Brindlow writes nothing: it saves no settings and creates no files; every start
 begins with the default interval and looks for the swap file anew.

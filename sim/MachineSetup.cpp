@@ -31,7 +31,8 @@ bool is_machine_change(const Action& action) {
                                [](const AddFile&) { return true; }, [](const AddFolder&) { return true; },
                                [](const AddText&) { return true; }, [](const ResizeFile&) { return true; },
                                [](const RemoveEntry&) { return true; }, [](const RefuseTimers&) { return true; },
-                               [](const NoThunks&) { return true; }, [](const SetPpi&) { return true; },
+                               [](const NoThunks&) { return true; }, [](const SetDosCalls&) { return true; },
+                               [](const SetPpi&) { return true; },
                                [](const SetScreen&) { return true; }, [](const auto&) { return false; }},
                       action);
 }
@@ -72,6 +73,10 @@ std::optional<std::string> apply_machine_change(const Action& action, headless::
             },
             [&](const NoThunks&) -> std::optional<std::string> {
                 win16::configure_thunks(win16::ThunkSet::none());
+                return std::nullopt;
+            },
+            [&](const SetDosCalls& a) -> std::optional<std::string> {
+                disk.set_dos_extensions(a.offered);
                 return std::nullopt;
             },
             [&](const SetPpi& a) -> std::optional<std::string> {

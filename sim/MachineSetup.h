@@ -1,4 +1,4 @@
-// The scenario's changes to the headless machine: Windows directory, drives, files, profiles, timers, thunks, screen.
+// The scenario's changes to the headless machine: Windows directory, drives, files, profiles, timers, thunks, DOS calls, screen.
 #pragma once
 
 #include <optional>

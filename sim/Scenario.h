@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "system/machine/Disk.h"
 #include "system/machine/Display.h"
 
 namespace sim {
@@ -24,6 +25,7 @@ struct RemoveEntry { std::string path; };
 struct RefuseTimers { int count = 0; };
 // Only before `start`: they shape the machine the program is loaded on.
 struct NoThunks {};
+struct SetDosCalls { machine::DosExtensions offered = machine::DosExtensions::all(); };
 struct SetPpi { int ppi = 120; };
 struct SetScreen { int width = 1024; int height = 768; };
 
@@ -43,7 +45,7 @@ struct Look { std::string form; std::string component; };  // what the transcrip
 struct ExpectExit {};
 
 using Action = std::variant<SetWindowsDir, SetFree, AddFile, AddFolder, AddText, ResizeFile, RemoveEntry,
-                            RefuseTimers, NoThunks, SetPpi, SetScreen, Wait, Answer, Tray, TrayHostRestart, Menu,
+                            RefuseTimers, NoThunks, SetDosCalls, SetPpi, SetScreen, Wait, Answer, Tray, TrayHostRestart, Menu,
                             Key, Type, Click, Snapshot, Look, ExpectExit>;
 
 struct Step {

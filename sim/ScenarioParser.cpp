@@ -131,7 +131,8 @@ char drive_letter(Args& a) {
     return char(s[0] & ~0x20);
 }
 
-constexpr std::int64_t max_bytes = std::int64_t(1) << 40;
+// Figures up to 2^53 bytes reach the program whole through the later DOS calls.
+constexpr std::int64_t max_bytes = std::int64_t(1) << 53;
 
 std::optional<std::int64_t> free_bytes(Args& a) {
     const Token& t = a.next("the free space");
@@ -258,6 +259,15 @@ const Command commands[] = {
     {"refuse-timers", Part::either,
      [](Args& a) -> Action { return RefuseTimers{number<int>(a.next("a count"), 0, 10000, "refuse-timers")}; }},
     {"no-thunks", Part::setup, [](Args&) -> Action { return NoThunks{}; }},
+    {"dos-calls", Part::setup,
+     [](Args& a) -> Action {
+         const Token& t = a.next("\"old\", \"long-find\" or \"extended\"");
+         std::string w = lower(t.text);
+         if (w == "old") return SetDosCalls{machine::DosExtensions::none()};
+         if (w == "long-find") return SetDosCalls{{.long_find = true}};
+         if (w == "extended") return SetDosCalls{machine::DosExtensions::all()};
+         throw Failure{"dos-calls: expected \"old\", \"long-find\" or \"extended\", not \"" + t.text + "\""};
+     }},
     {"ppi", Part::setup,
      [](Args& a) -> Action { return SetPpi{number<int>(a.next("pixels per inch"), 24, 480, "ppi")}; }},
     {"screen", Part::setup,

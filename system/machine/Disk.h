@@ -13,7 +13,8 @@
 
 namespace machine {
 
-// What DOS can carry of a size or a free-space figure.
+// What the first DOS calls can carry of a size or a free-space figure: the find's size field and
+// the free-space call's product are signed 32-bit.
 constexpr std::int64_t dos_size_max = 0x7FFFFFFF;
 
 constexpr std::int32_t clamp_dos_size(std::int64_t bytes) {
@@ -35,6 +36,18 @@ constexpr bool attributes_admitted(std::uint8_t attr, std::uint8_t mask) {
     return (attr & exclusive & ~mask) == 0;
 }
 
+// The calls a DOS may offer beyond the first ones, as the platform grew past 2 GiB: the long-name
+// find of Windows 95, whose find data carries a size's high and low double words, and the free
+// space of the DOS that brought 32-bit file allocation tables, counted in double words.
+struct DosExtensions {
+    bool long_find = false;
+    bool free_space = false;
+
+    static constexpr DosExtensions none() { return {}; }
+    static constexpr DosExtensions all() { return {true, true}; }
+    bool operator==(const DosExtensions&) const = default;
+};
+
 // DOS error codes a search can end with.
 enum class DosError : std::uint16_t {
     none = 0,
@@ -48,7 +61,7 @@ struct DirEntry {
     std::uint8_t attr = 0;
     std::uint16_t time = 0;  // DOS packed: hours << 11 | minutes << 5 | seconds / 2
     std::uint16_t date = 0;  // DOS packed: (year - 1980) << 9 | month << 5 | day
-    std::int32_t size = 0;   // clamped to dos_size_max
+    std::int64_t size = 0;   // bytes, whole: each DOS call carries what it can of it
 };
 
 struct FindResult {
@@ -59,6 +72,9 @@ struct FindResult {
 class Disk {
 public:
     virtual ~Disk() = default;
+
+    // Which of the later calls the machine's DOS offers.
+    virtual DosExtensions dos_extensions() { return DosExtensions::none(); }
 
     // The Windows directory as a DOS path ("C:\WINDOWS"); empty when there is none.
     virtual std::string windows_directory() { return {}; }
@@ -71,9 +87,9 @@ public:
         return {};
     }
 
-    // Bytes an unprivileged user may still write on the drive (letter 'A'..'Z'), clamped to
-    // dos_size_max; nothing for an invalid drive.
-    virtual std::optional<std::int32_t> free_space(char letter) {
+    // Bytes an unprivileged user may still write on the drive (letter 'A'..'Z'), whole; nothing
+    // for an invalid drive.
+    virtual std::optional<std::int64_t> free_space(char letter) {
         (void)letter;
         return std::nullopt;
     }

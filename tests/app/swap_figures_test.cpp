@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "app/Unit1.h"
 #include "system/runtime/Numbers.h"
+#include "system/win16/LittleEndian.h"
 #include "tests/drivers/headless/memory_disk_fixture.h"
 
 namespace {
@@ -48,11 +50,7 @@ struct ShareCase {
 
 void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.what; }
 
-class SwapShare : public SwapFigures, public ::testing::WithParamInterface<ShareCase> {};
-
-TEST_P(SwapShare, GivesFiguresImageMeterAndScale) {
-    const ShareCase& c = GetParam();
-    measure(c.size, c.free);
+void check_figures(TForm1& form, const ShareCase& c) {
     if (c.share >= 0) {
         EXPECT_EQ(Extended(form.SwapPercent), c.share) << c.what;
     }
@@ -64,22 +62,100 @@ TEST_P(SwapShare, GivesFiguresImageMeterAndScale) {
     EXPECT_EQ(form.RightScaleText().str(), c.right) << c.what;
 }
 
+// Figures below 2 GiB come out the same whether DOS has the later calls or not.
+class SwapShare : public SwapFigures,
+                  public ::testing::WithParamInterface<std::tuple<ShareCase, machine::DosExtensions>> {};
+
+TEST_P(SwapShare, GivesFiguresImageMeterAndScale) {
+    const auto& [c, dos] = GetParam();
+    disk.set_dos_extensions(dos);
+    measure(c.size, c.free);
+    check_figures(form, c);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SwapShare,
+    ::testing::Combine(
+        ::testing::Values(
+            ShareCase{"1 of 32 MiB", 1 * MiB, 31 * MiB, 3.125L, "1.0 MB (3 %)", "ICON_2", 3, "16.0", "32.0"},
+            ShareCase{"3 of 32 MiB", 3 * MiB, 29 * MiB, 9.375L, "3.0 MB (9 %)", "ICON_4", 9, "16.0", "32.0"},
+            ShareCase{"1 of 8 MiB", 1 * MiB, 7 * MiB, 12.5L, "1.0 MB (13 %)", "ICON_4", 12, "4.0", "8.0"},
+            ShareCase{"no free space", 5 * MiB, 0, 100.0L, "5.0 MB (100 %)", "ICON_18", 100, "2.5", "5.0"},
+            ShareCase{"a quarter MiB", 262144, 262144 * 3, 25.0L, "0.3 MB (25 %)", "ICON_6", 25, "0.5", "1.0"},
+            ShareCase{"10 of 40 MiB", 10 * MiB, 30 * MiB, 25.0L, "10.0 MB (25 %)", "ICON_6", 25, "20.0", "40.0"},
+            ShareCase{"nothing at all", 0, 0, 0.0L, "0.0 MB (0 %)", "ICON_2", 0, "0.0", "0.0"},
+            ShareCase{"1 byte, C: invalid", 1, std::nullopt, 0.0L, "0.0 MB (0 %)", "ICON_2", 0, "0.0", "0.0"},
+            ShareCase{"2 bytes, C: invalid", 2, std::nullopt, 200.0L, "0.0 MB (200 %)", "ICON_34", 200, "0.0",
+                      "0.0"}),
+        ::testing::Values(machine::DosExtensions::none(), machine::DosExtensions::all())));
+
+struct BigCase {
+    ShareCase figures;
+    machine::DosExtensions dos;
+};
+
+void PrintTo(const BigCase& c, std::ostream* os) { *os << c.figures.what; }
+
+class SwapShareBeyond2GiB : public SwapFigures, public ::testing::WithParamInterface<BigCase> {};
+
+// The first calls carry at most 2^31 - 1 of each figure, as they always did; the later ones carry
+// them whole. Shares are the 6-byte reals the rule gives.
+TEST_P(SwapShareBeyond2GiB, GivesFiguresImageMeterAndScale) {
+    const ShareCase& c = GetParam().figures;
+    disk.set_dos_extensions(GetParam().dos);
+    measure(c.size, c.free);
+    check_figures(form, c);
+}
+
+constexpr auto old_calls = machine::DosExtensions::none();
+constexpr auto later_calls = machine::DosExtensions::all();
+constexpr std::int64_t GiB = std::int64_t(1) << 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwapShareBeyond2GiB,
     ::testing::Values(
-        ShareCase{"1 of 32 MiB", 1 * MiB, 31 * MiB, 3.125L, "1.0 MB (3 %)", "ICON_2", 3, "16.0", "32.0"},
-        ShareCase{"3 of 32 MiB", 3 * MiB, 29 * MiB, 9.375L, "3.0 MB (9 %)", "ICON_4", 9, "16.0", "32.0"},
-        ShareCase{"1 of 8 MiB", 1 * MiB, 7 * MiB, 12.5L, "1.0 MB (13 %)", "ICON_4", 12, "4.0", "8.0"},
-        ShareCase{"no free space", 5 * MiB, 0, 100.0L, "5.0 MB (100 %)", "ICON_18", 100, "2.5", "5.0"},
-        ShareCase{"a quarter MiB", 262144, 262144 * 3, 25.0L, "0.3 MB (25 %)", "ICON_6", 25, "0.5", "1.0"},
-        ShareCase{"10 of 40 MiB", 10 * MiB, 30 * MiB, 25.0L, "10.0 MB (25 %)", "ICON_6", 25, "20.0", "40.0"},
-        ShareCase{"nothing at all", 0, 0, 0.0L, "0.0 MB (0 %)", "ICON_2", 0, "0.0", "0.0"},
-        ShareCase{"1 byte, C: invalid", 1, std::nullopt, 0.0L, "0.0 MB (0 %)", "ICON_2", 0, "0.0", "0.0"},
-        ShareCase{"2 bytes, C: invalid", 2, std::nullopt, 200.0L, "0.0 MB (200 %)", "ICON_34", 200, "0.0", "0.0"},
-        ShareCase{"2 GiB of 4 GiB", std::int64_t(4) << 30, std::int64_t(4) << 30, 50.0L, "2048.0 MB (50 %)",
-                  "ICON_10", 50, "2048.0", "4096.0"},
-        ShareCase{"1 GiB with all DOS can tell free", std::int64_t(1) << 30, std::int64_t(3) << 30, -1,
-                  "1024.0 MB (33 %)", "ICON_7", 33, "1536.0", "3072.0"}));
+        BigCase{{"2 GiB of 4 GiB, old calls", 4 * GiB, 4 * GiB, 50.0L, "2048.0 MB (50 %)", "ICON_10", 50, "2048.0",
+                 "4096.0"},
+                old_calls},
+        BigCase{{"1 GiB with all DOS can tell free, old calls", GiB, 3 * GiB, -1, "1024.0 MB (33 %)", "ICON_7", 33,
+                 "1536.0", "3072.0"},
+                old_calls},
+        BigCase{{"5 GiB, C: invalid, old calls", 5 * GiB, std::nullopt, 0x1.9000000320000p+6L, "2048.0 MB (100 %)",
+                 "ICON_18", 100, "1024.0", "2048.0"},
+                old_calls},
+        BigCase{{"4 GiB of 8 GiB", 4 * GiB, 4 * GiB, 50.0L, "4096.0 MB (50 %)", "ICON_10", 50, "4096.0", "8192.0"},
+                later_calls},
+        BigCase{{"1 GiB with 3 GiB free", GiB, 3 * GiB, 25.0L, "1024.0 MB (25 %)", "ICON_6", 25, "2048.0", "4096.0"},
+                later_calls},
+        BigCase{{"5 GiB, C: invalid", 5 * GiB, std::nullopt, 0x1.9000000140000p+6L, "5120.0 MB (100 %)", "ICON_18",
+                 100, "2560.0", "5120.0"},
+                later_calls},
+        // DOS counts 2^32 + 1 free bytes in clusters of 2 bytes: one is not told.
+        BigCase{{"2^32 + 1 of each", (std::int64_t(1) << 32) + 1, (std::int64_t(1) << 32) + 1,
+                 0x1.90000000c8000p+5L, "4096.0 MB (50 %)", "ICON_10", 50, "4096.0", "8192.0"},
+                later_calls},
+        BigCase{{"3 GiB with 68 GiB free, long-name find only", 3 * GiB, 68 * GiB, 0x1.e000000180000p+5L,
+                 "3072.0 MB (60 %)", "ICON_12", 60, "2560.0", "5120.0"},
+                {.long_find = true}},
+        BigCase{{"1 GiB with 3 GiB free, free-space call only", GiB, 3 * GiB, 25.0L, "1024.0 MB (25 %)", "ICON_6", 25,
+                 "2048.0", "4096.0"},
+                {.free_space = true}}));
+
+TEST_F(SwapFigures, LongNameSearchesAreEndedAtEveryTick) {
+    measure(3 * GiB, 68 * GiB);
+    for (int tick = 0; tick < 40; ++tick) form.MeasureSwap();
+    disk.add_file("C:\\WINDOWS\\win386.swp", 5 * GiB);
+    form.MeasureSwap();
+    EXPECT_EQ(form.FormatFigures().str(), "5120.0 MB (7 %)");
+}
+
+TEST_F(SwapFigures, SwapFileThatVanishesKeepsItsLastWholeSize) {
+    measure(3 * GiB, 68 * GiB);
+    ASSERT_TRUE(disk.remove("C:\\WINDOWS\\win386.swp"));
+    form.MeasureSwap();
+    EXPECT_EQ(form.FormatFigures().str(), "3072.0 MB (4 %)");
+    EXPECT_EQ(win16::get_le32(form.SwapFileRec.size), 0x7FFFFFFFu);
+}
 
 TEST_F(SwapFigures, ShareOfAnInvalidDriveIsAbove100) {
     measure(MiB, std::nullopt);
@@ -130,8 +206,11 @@ TEST_F(SwapFigures, LabelsAreCentredOnTheMeterAndItsRightEnd) {
     EXPECT_EQ(TForm1::CentredLeft(25, 230, 24), 128);
     EXPECT_EQ(TForm1::CentredLeft(25, 231, 0), 140);
     EXPECT_EQ(TForm1::CentredLeft(0, 10, 31), -10);
-    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 24), 243);
-    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 25), 243);
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 24, 287), 243);
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 25, 287), 243);
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 64, 287), 223);  // ends at 287 exactly
+    // "17179869184.0", the whole of 2^53 bytes twice over, keeps inside the window.
+    EXPECT_EQ(TForm1::RightEndLeft(25, 230, 86, 287), 201);
 }
 
 struct LocateCase {

@@ -99,7 +99,7 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
     const std::vector<std::string> help_has{
         "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
         "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
-        "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "2^31 - 1 bytes",
+        "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "past 2 GiB whole",
         "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, memory, or all",
         "Brindlow writes nothing"};
     const Case cases[] = {
@@ -177,6 +177,28 @@ INSTANTIATE_TEST_SUITE_P(Table, BrindlowHostTmpfs,
                                            TmpfsCase{"a Windows directory of 200 characters",
                                                      fs::path(std::string(97, 'w')) / std::string(99, 'x')}),
                          [](const auto& info) { return info.index == 0 ? "Windows" : "Long"; });
+
+// A 3 GiB swap file (sparse, so it takes none of the room) on a tmpfs of 68 GiB: its share is
+// 3 / 71, as a person would work it out, where the figures clamped to 2^31 - 1 gave 50 %.
+TEST_F(BrindlowHost, ShowsTheWholeFiguresOfASwapFilePast2GiB) {
+    fs::path disk = scratch / "disk";
+    fs::create_directories(disk);
+    if (std::system(("mount -t tmpfs -o size=68G tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    mounted = true;
+    fs::create_directories(disk / "WINDOWS");
+    std::ofstream(disk / "WINDOWS" / "win386.swp").close();
+    fs::resize_file(disk / "WINDOWS" / "win386.swp", std::uintmax_t(3) << 30);
+    ASSERT_EQ(fs::space(disk).available, std::uintmax_t(68) << 30);
+
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + disk.string() + "' BRINDLOW_WINDOWS='" +
+                                               (disk / "WINDOWS").string() + "'");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    EXPECT_EQ(tray_lines(run.out),
+              (std::vector<std::string>{"tray: picture ICON_3, tip disk space used by swap file: 3072.0 MB (4 %)",
+                                        "tray: icon removed"}))
+        << run.out;
+}
 
 // The swap in use as the swap file, with the figures this machine's kernel gives at that moment
 // (a machine without swap shows none in use).

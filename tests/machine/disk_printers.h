@@ -12,6 +12,13 @@ namespace machine {
 
 inline void PrintTo(DosError e, std::ostream* os) { *os << "DOS error " << static_cast<int>(e); }
 
+inline void PrintTo(DosExtensions d, std::ostream* os) {
+    *os << (d == DosExtensions::none() ? "old calls"
+            : d == DosExtensions::all() ? "later calls"
+            : d.long_find                ? "long-name find only"
+                                         : "free-space call only");
+}
+
 }  // namespace machine
 
 namespace testing_support {

@@ -139,7 +139,7 @@ TEST_F(Installed, ManualPageNamesWhatHelpNames) {
         named.insert(it->str());
     EXPECT_GE(named.size(), 5u) << help.text;
     for (const std::string& name : named) EXPECT_NE(page.text.find(name), std::string::npos) << name;
-    for (const char* also : {"DISPLAY", "/proc/meminfo", "PagingDrive", "writes nothing", "2^31 \\- 1"})
+    for (const char* also : {"DISPLAY", "/proc/meminfo", "PagingDrive", "writes nothing", "past 2 GiB"})
         EXPECT_NE(page.text.find(also), std::string::npos) << also;
     EXPECT_NE(page.text.find(".TH BRINDLOW 1 "), std::string::npos);
     EXPECT_NE(page.text.find("\"brindlow " BRINDLOW_VERSION "\""), std::string::npos);

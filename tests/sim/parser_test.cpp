@@ -83,6 +83,27 @@ TEST(SimParser, ProfileBlockTakesTheIndentedLinesAsDosText) {
     EXPECT_EQ(w.attr, machine::attr_read_only);
 }
 
+TEST(SimParser, BigDrivesAndFilesAndTheDosCallsThatCarryThem) {
+    Scenario sc = parse_ok(
+        "dos-calls old\n"
+        "dos-calls Long-Find\n"
+        "dos-calls EXTENDED\n"
+        "drive C free 9007199254740992\n"
+        "file C:\\WINDOWS\\WIN386.SWP size 5497558138880\n"
+        "start\n"
+        "size C:\\WINDOWS\\WIN386.SWP 9007199254740992\n"
+        "free C 73014444032\n");
+    ASSERT_EQ(sc.setup.size(), 5u);
+    ASSERT_EQ(sc.steps.size(), 2u);
+    EXPECT_EQ(std::get<SetDosCalls>(sc.setup[0].action).offered, machine::DosExtensions::none());
+    EXPECT_EQ(std::get<SetDosCalls>(sc.setup[1].action).offered, machine::DosExtensions{.long_find = true});
+    EXPECT_EQ(std::get<SetDosCalls>(sc.setup[2].action).offered, machine::DosExtensions::all());
+    EXPECT_EQ(std::get<SetFree>(sc.setup[3].action).bytes, std::int64_t(1) << 53);
+    EXPECT_EQ(std::get<AddFile>(sc.setup[4].action).size, std::int64_t(5) << 40);
+    EXPECT_EQ(std::get<ResizeFile>(sc.steps[0].action).size, std::int64_t(1) << 53);
+    EXPECT_EQ(std::get<SetFree>(sc.steps[1].action).bytes, std::int64_t(68) << 30);
+}
+
 TEST(SimParser, InputStepsKeepTheirArguments) {
     Scenario sc = parse_ok(
         "start\n"
@@ -143,6 +164,12 @@ const BadCase bad_cases[] = {
     {"WaitBeforeStart", "wait 100\nstart\n", 1, "belongs after"},
     {"PpiAfterStart", "start\nppi 96\n", 2, "belongs before"},
     {"NoThunksAfterStart", "start\nno-thunks\n", 2, "belongs before"},
+    {"DosCallsAfterStart", "start\ndos-calls old\n", 2, "belongs before"},
+    {"DosCallsUnknown", "dos-calls 7.1\nstart\n", 1, "expected \"old\", \"long-find\" or \"extended\", not \"7.1\""},
+    {"DosCallsMissing", "dos-calls\nstart\n", 1, "is missing"},
+    {"DosCallsExtra", "dos-calls old new\nstart\n", 1, "unexpected \"new\""},
+    {"FreePast2To53", "free C 9007199254740993\nstart\n", 1, "from 0 to 9007199254740992"},
+    {"SizePast2To53", "start\nsize C:\\A 9007199254740993\n", 2, "from 0 to 9007199254740992"},
     {"WaitNotANumber", "start\nwait soon\n", 2, "whole number"},
     {"WaitNegative", "start\nwait -5\n", 2, "whole number"},
     {"WaitHuge", "start\nwait 99999999999999999999\n", 2, "whole number"},

@@ -27,7 +27,7 @@ struct MemoryDisk::Node {
 
 struct MemoryDisk::Drive {
     Node root;
-    std::optional<std::int32_t> free = 0;
+    std::optional<std::int64_t> free = 0;
 };
 
 MemoryDisk::MemoryDisk() = default;
@@ -37,7 +37,7 @@ void MemoryDisk::set_free_space(char letter, std::optional<std::int64_t> bytes) 
     Node* root = drive_root(letter, true);
     if (!root) return;
     drives_[Disk::upper_ascii(letter)]->free =
-        bytes ? std::optional<std::int32_t>(machine::clamp_dos_size(*bytes)) : std::nullopt;
+        bytes ? std::optional<std::int64_t>(std::max<std::int64_t>(*bytes, 0)) : std::nullopt;
 }
 
 void MemoryDisk::set_windows_directory(std::string dos_path) { windows_dir_ = std::move(dos_path); }
@@ -149,11 +149,11 @@ machine::FindResult MemoryDisk::find_first(std::string_view path, std::uint8_t m
     out.entry.attr = found->attr;
     out.entry.time = found->stamp.time;
     out.entry.date = found->stamp.date;
-    out.entry.size = machine::clamp_dos_size(found->size);
+    out.entry.size = found->size;
     return out;
 }
 
-std::optional<std::int32_t> MemoryDisk::free_space(char letter) {
+std::optional<std::int64_t> MemoryDisk::free_space(char letter) {
     auto it = drives_.find(Disk::upper_ascii(letter));
     if (it == drives_.end()) return std::nullopt;
     return it->second->free;

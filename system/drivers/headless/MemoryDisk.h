@@ -25,10 +25,12 @@ public:
     MemoryDisk();
     ~MemoryDisk() override;
 
-    // Makes letter a drive with the given free space (clamped to what DOS carries). Nothing
-    // makes the free-space query fail as for an invalid drive, while the drive's files stay.
+    // Makes letter a drive with the given free space (below 0 counts as 0). Nothing makes the
+    // free-space query fail as for an invalid drive, while the drive's files stay.
     void set_free_space(char letter, std::optional<std::int64_t> bytes);
     void set_windows_directory(std::string dos_path);
+    // Which of the later DOS calls the machine offers; all of them unless set.
+    void set_dos_extensions(machine::DosExtensions offered) { extensions_ = offered; }
 
     // Each creates the missing folders on the way (and the drive, with 0 bytes free). Adding
     // an entry that exists replaces it. False when the path names no entry under a drive root
@@ -45,9 +47,10 @@ public:
     // A long run drops what it no longer needs, so that the record does not grow with every search.
     void clear_searched_paths() { searched_.clear(); }
 
+    machine::DosExtensions dos_extensions() override { return extensions_; }
     std::string windows_directory() override { return windows_dir_; }
     machine::FindResult find_first(std::string_view path, std::uint8_t mask) override;
-    std::optional<std::int32_t> free_space(char letter) override;
+    std::optional<std::int64_t> free_space(char letter) override;
     std::optional<std::string> read_file(std::string_view path, std::size_t cap) override;
 
 private:
@@ -60,6 +63,7 @@ private:
     std::map<char, std::unique_ptr<Drive>> drives_;
     std::string windows_dir_;
     std::vector<std::string> searched_;
+    machine::DosExtensions extensions_ = machine::DosExtensions::all();
 };
 
 }  // namespace headless

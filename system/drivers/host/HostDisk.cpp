@@ -166,7 +166,7 @@ std::optional<machine::DirEntry> entry_of(const std::string& folder, std::string
         e.attr |= machine::attr_directory;
     else if (!S_ISREG(st.st_mode))
         e.attr |= machine::attr_system;
-    e.size = S_ISREG(st.st_mode) ? machine::clamp_dos_size(std::int64_t(st.st_size)) : 0;
+    e.size = S_ISREG(st.st_mode) ? std::max<std::int64_t>(st.st_size, 0) : 0;
     dos_stamp(st.st_mtime, e);
     return e;
 }
@@ -210,7 +210,7 @@ bool HostDisk::FolderKey::operator==(const FolderKey& o) const {
 }
 
 HostDisk::HostDisk(HostDiskSetup setup)
-    : problem_(std::move(setup.problem)), swap_(setup.swap), meminfo_(std::move(setup.meminfo)) {
+    : problem_(std::move(setup.problem)), dos_(setup.dos), swap_(setup.swap), meminfo_(std::move(setup.meminfo)) {
     for (const auto& [letter, folder] : setup.drives) {
         char l = Disk::upper_ascii(letter);
         if (l < 'A' || l > 'Z') continue;
@@ -449,7 +449,7 @@ std::optional<machine::DirEntry> HostDisk::swap_in_use_entry() {
     machine::DirEntry e;
     e.name = std::string(swap_file_name);
     e.attr = machine::attr_read_only;  // nobody writes to it through DOS
-    e.size = machine::clamp_dos_size(r.swap->in_use);
+    e.size = r.swap->in_use;
     dos_stamp(std::time(nullptr), e);
     return e;
 }
@@ -543,24 +543,27 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
     return {machine::DosError::none, *found};
 }
 
-std::optional<std::int32_t> HostDisk::free_space(char letter) {
+std::optional<std::int64_t> HostDisk::free_space(char letter) {
     std::string folder = folder_of(letter);
     if (folder.empty()) {
         BRINDLOW_TRACE(disk, "free space of %c: no such drive", letter);
         return std::nullopt;
     }
     if (swap_ == SwapSource::in_use && Disk::upper_ascii(letter) == windows_path_.drive && !windows_dir_.empty())
-        return machine::clamp_dos_size(*swap_free());
+        return swap_free();
     struct statvfs vfs {};
     if (statvfs(folder.c_str(), &vfs) != 0) {
         BRINDLOW_TRACE(disk, "free space of %c: (%s): %s", letter, folder.c_str(), error_words(errno).c_str());
         return std::nullopt;
     }
-    std::int32_t free = vfs.f_frsize != 0 && vfs.f_bavail > std::uint64_t(machine::dos_size_max) / vfs.f_frsize
-                            ? std::int32_t(machine::dos_size_max)
-                            : machine::clamp_dos_size(std::int64_t(vfs.f_bavail * vfs.f_frsize));
-    BRINDLOW_TRACE(disk, "free space of %c: (%s): %d bytes", letter, folder.c_str(), free);
-    return free;
+    // Blocks times their size may pass 64 bits on a file system that claims enough.
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(std::uint64_t(vfs.f_bavail), std::uint64_t(vfs.f_frsize), &bytes) ||
+        bytes > std::uint64_t(INT64_MAX))
+        bytes = std::uint64_t(INT64_MAX);
+    BRINDLOW_TRACE(disk, "free space of %c: (%s): %llu bytes", letter, folder.c_str(),
+                   static_cast<unsigned long long>(bytes));
+    return std::int64_t(bytes);
 }
 
 std::optional<std::string> HostDisk::read_file(std::string_view path, std::size_t cap) {

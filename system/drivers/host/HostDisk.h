@@ -26,6 +26,7 @@ struct HostDiskSetup {
     SwapSource swap = SwapSource::file;
     std::string meminfo = "/proc/meminfo";  // where the swap in use is read
     std::string problem = {};               // what the environment asked for and did not get
+    machine::DosExtensions dos = machine::DosExtensions::all();  // the later DOS calls offered
 };
 
 // The set-up the environment asks for: BRINDLOW_DRIVE_C .. BRINDLOW_DRIVE_Z (C: is "/" unless
@@ -44,9 +45,10 @@ class HostDisk : public machine::Disk {
 public:
     explicit HostDisk(HostDiskSetup setup);
 
+    machine::DosExtensions dos_extensions() override { return dos_; }
     std::string windows_directory() override { return windows_dir_; }
     machine::FindResult find_first(std::string_view path, std::uint8_t mask) override;
-    std::optional<std::int32_t> free_space(char letter) override;
+    std::optional<std::int64_t> free_space(char letter) override;
     std::optional<std::string> read_file(std::string_view path, std::size_t cap) override;
 
     // What the set-up lacks, for a message ("" when nothing): a drive folder or a Windows
@@ -111,6 +113,7 @@ private:
     std::string windows_dir_;
     machine::DosPath windows_path_;
     std::string problem_;
+    machine::DosExtensions dos_;
 
     SwapSource swap_ = SwapSource::file;
     std::string meminfo_;

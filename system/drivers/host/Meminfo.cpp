@@ -26,9 +26,10 @@ std::optional<std::int64_t> kibibytes_of(std::string_view text, std::string_view
         std::int64_t value = 0;
         std::size_t digits = 0;
         for (; digits < line.size() && line[digits] >= '0' && line[digits] <= '9'; ++digits) {
-            // Anything past 2^53 KiB is no swap a machine has; it would only overflow below.
-            if (value > (std::int64_t(1) << 53)) return std::nullopt;
             value = value * 10 + (line[digits] - '0');
+            // 2^53 KiB (8 EiB) or more is no swap a machine has, and in bytes it would not fit
+            // 64 bits; stopping here also keeps the next digit from overflowing.
+            if (value >= (std::int64_t(1) << 53)) return std::nullopt;
         }
         if (digits == 0) return std::nullopt;
         line.remove_prefix(digits);

@@ -91,14 +91,19 @@ TEST(MemoryDisk, WildcardsTakeTheFirstAdmittedEntryInOrder) {
     EXPECT_EQ(disk.find_first("C:\\W\\*.bak", ro).error, DosError::no_more_files);
 }
 
-TEST(MemoryDisk, SizesAndFreeSpaceAreClampedToWhatDosCarries) {
+// What each DOS call can carry of them is the DOS's business; the disk keeps them whole.
+TEST(MemoryDisk, SizesAndFreeSpaceAreKeptWhole) {
     MemoryDisk disk;
-    disk.add_file("C:\\big", std::int64_t(3) << 30);
-    disk.set_free_space('C', std::int64_t(5) << 30);
+    disk.add_file("C:\\big", std::int64_t(5) << 40);
+    disk.add_file("C:\\less", -5);
+    disk.set_free_space('C', std::int64_t(1) << 53);
     disk.set_free_space('d', 12345);
+    disk.set_free_space('G', -1);
     disk.add_file("E:\\x", 1);
-    EXPECT_EQ(disk.find_first("C:\\big", plain).entry.size, 0x7FFFFFFF);
-    EXPECT_EQ(disk.free_space('C'), 0x7FFFFFFF);
+    EXPECT_EQ(disk.find_first("C:\\big", plain).entry.size, std::int64_t(5) << 40);
+    EXPECT_EQ(disk.find_first("C:\\less", plain).entry.size, 0);
+    EXPECT_EQ(disk.free_space('C'), std::int64_t(1) << 53);
+    EXPECT_EQ(disk.free_space('G'), 0);
     EXPECT_EQ(disk.free_space('D'), 12345);
     EXPECT_EQ(disk.free_space('E'), 0);  // made by its file
     EXPECT_EQ(disk.free_space('F'), std::nullopt);

@@ -82,7 +82,8 @@ protected:
 struct FiguresCase {
     const char* what;
     std::int64_t total_kib, free_kib;
-    std::int32_t size, free;
+    std::int32_t size, free;               // through the first DOS calls
+    std::int64_t whole_size, whole_free;  // as the disk gives them
 };
 
 void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.what; }
@@ -104,16 +105,20 @@ TEST_P(SwapInUseFigures, AreTheSizeOfTheSwapFileAndTheFreeSpaceOfItsDrive) {
     }
     EXPECT_EQ(DosDiskFree(3), c.free);
     EXPECT_EQ(DosDiskFree(0), c.free);  // the current drive is the Windows directory's
+    EXPECT_EQ(disk->find_first("C:\\WINDOWS\\win386.swp", faReadOnly).entry.size, c.whole_size);
+    EXPECT_EQ(disk->free_space('C'), c.whole_free);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwapInUseFigures,
-    ::testing::Values(FiguresCase{"a quarter in use", 4096, 3072, 1024 * KiB, 3072 * KiB},
-                      FiguresCase{"no swap at all", 0, 0, 0, 0},
-                      FiguresCase{"none in use", 2048, 2048, 0, 2048 * KiB},
-                      FiguresCase{"free sampled above the total", 2048, 2050, 0, 2050 * KiB},
+    ::testing::Values(FiguresCase{"a quarter in use", 4096, 3072, 1024 * KiB, 3072 * KiB, 1024 * KiB, 3072 * KiB},
+                      FiguresCase{"no swap at all", 0, 0, 0, 0, 0, 0},
+                      FiguresCase{"none in use", 2048, 2048, 0, 2048 * KiB, 0, 2048 * KiB},
+                      FiguresCase{"free sampled above the total", 2048, 2050, 0, 2050 * KiB, 0, 2050 * KiB},
                       FiguresCase{"beyond what DOS carries", 8 * 1024 * 1024, 1024 * 1024, 0x7FFFFFFF,
-                                  0x40000000}),
+                                  0x40000000, std::int64_t(7) << 30, std::int64_t(1) << 30},
+                      FiguresCase{"2^53 bytes in use, 2^53 free", std::int64_t(1) << 44, std::int64_t(1) << 43,
+                                  0x7FFFFFFF, 0x7FFFFFFF, std::int64_t(1) << 53, std::int64_t(1) << 53}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -209,6 +214,19 @@ TEST(Meminfo, WhyAReadingFailedIsSaidInPlainWords) {
     EXPECT_EQ(host::read_meminfo_swap("/etc/hostname/meminfo").why, "not a folder");
     EXPECT_EQ(host::read_meminfo_swap("/").why, "not a plain file");
     EXPECT_TRUE(host::read_meminfo_swap("/proc/meminfo").swap) << host::read_meminfo_swap("/proc/meminfo").why;
+}
+
+// Kibibytes times 1024 must fit 64 bits; a figure that would not is no figure, not an overflow.
+TEST(Meminfo, FiguresTooLargeForBytesInSixtyFourBitsReadAsNone) {
+    constexpr std::int64_t most = (std::int64_t(1) << 53) - 1;  // kB
+    auto largest = host::parse_meminfo_swap("SwapTotal: 9007199254740991 kB\nSwapFree: 1 kB\n");
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->in_use, (most - 1) * KiB);
+    EXPECT_EQ(largest->free, KiB);
+    for (const char* total : {"9007199254740992", "90071992547409920", "92233720368547758"}) {
+        std::string text = std::string("SwapTotal: ") + total + " kB\nSwapFree: 1 kB\n";
+        EXPECT_EQ(host::parse_meminfo_swap(text), std::nullopt) << total;
+    }
 }
 
 TEST(Meminfo, MalformedSwapLinesReadAsNoFigures) {

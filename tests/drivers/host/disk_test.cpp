@@ -353,14 +353,30 @@ TEST_F(HostDiskTest, ReadsWholePlainFilesUpToTheCap) {
     EXPECT_EQ(disk.read_file("win.ini", 65536), std::nullopt);
 }
 
-TEST_F(HostDiskTest, FreeSpaceIsWhatAnUnprivilegedUserMayWriteClampedForDos) {
+TEST_F(HostDiskTest, FreeSpaceIsWhatAnUnprivilegedUserMayWrite) {
     host::HostDisk disk = disk_on_root();
     auto free = disk.free_space('c');
     ASSERT_TRUE(free);
-    auto expected = std::min<std::uintmax_t>(fs::space(root).available, 0x7FFFFFFF);
+    auto expected = fs::space(root).available;
     // Others may write to the same file system meanwhile.
     EXPECT_NEAR(double(*free), double(expected), 16.0 * 1024 * 1024);
     EXPECT_EQ(disk.free_space('D'), std::nullopt);
+}
+
+// Sparse files, so that they take no room: each DOS call carries what it can of the size.
+TEST_F(HostDiskTest, SizesAreWholePast2GiB) {
+    const std::int64_t sizes[] = {0x7FFFFFFF, std::int64_t(1) << 31, (std::int64_t(1) << 32) + 1,
+                                  std::int64_t(5) << 40};
+    for (std::int64_t size : sizes) {
+        make_file(root / "WINDOWS" / "win386.swp", 0);
+        std::error_code ec;
+        fs::resize_file(root / "WINDOWS" / "win386.swp", std::uintmax_t(size), ec);
+        if (ec) GTEST_SKIP() << "this file system takes no sparse file of " << size << " bytes: " << ec.message();
+        host::HostDisk disk = disk_on_root();
+        auto found = disk.find_first("C:\\WINDOWS\\win386.swp", 1);
+        ASSERT_EQ(found.error, DosError::none) << size;
+        EXPECT_EQ(found.entry.size, size);
+    }
 }
 
 TEST_F(HostDiskTest, RelativePathsStartAtTheRootOfTheWindowsDrive) {
