@@ -6,15 +6,21 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 table=$root/docs/architecture.md
 [ -f "$table" ] || { echo "check_layers: no $table" >&2; exit 2; }
 
-declare -A allowed host_ok
-# Rows of the table: | `folder/` | library | may include |
+declare -A allowed host_ok named reserved
+# Rows of the table: | `folder/` | library | may include |. A host header that a row names
+# (`<dlfcn.h>`) is that row's alone: "host headers" in another row does not cover it.
 while IFS='|' read -r _ folder _ may _; do
   folder=$(echo "$folder" | tr -d '` ')
   [[ $folder == */ ]] || continue
   folder=${folder%/}
-  allowed[$folder]=" $folder $(echo "$may" | grep -o '`[^`]*/`' | tr -d '`' | sed 's#/$##' | tr '\n' ' ')"
+  allowed[$folder]=" $folder $(echo "$may" | grep -o '`[^`<]*/`' | tr -d '`' | sed 's#/$##' | tr '\n' ' ')"
   host_ok[$folder]=0
   case $may in *"host headers"*) host_ok[$folder]=1 ;; esac
+  named[$folder]=" "
+  for header in $(echo "$may" | grep -o '`<[^`>]*>`' | tr -d '`<>'); do
+    named[$folder]+="$header "
+    reserved[$header]+="$folder/ "
+  done
 done < <(sed -n '/^## Layers and libraries/,/^## /p' "$table" | grep '^| `')
 [ ${#allowed[@]} -gt 0 ] || { echo "check_layers: the table in $table has no rows" >&2; exit 2; }
 
@@ -41,8 +47,13 @@ while read -r dir; do
           esac ;;
         *'#include <'*)
           target=$(echo "$include" | sed 's/.*#include <\(.*\)>.*/\1/')
+          if [[ ${named[$dir]} == *" $target "* ]]; then
+            :
+          elif [ -n "${reserved[$target]+x}" ]; then
+            echo "$file:$line: includes <$target>, which only ${reserved[$target]% } may"
+            faults=$((faults + 1))
           # The C++ standard library's headers have neither an extension nor a folder.
-          if [[ $target == */* || $target == *.* ]] && [ "${host_ok[$dir]}" != 1 ]; then
+          elif [[ $target == */* || $target == *.* ]] && [ "${host_ok[$dir]}" != 1 ]; then
             echo "$file:$line: includes the host header <$target>, which only the folders whose row says so may"
             faults=$((faults + 1))
           fi ;;
