@@ -13,7 +13,7 @@
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/fonts/MadeGlyphs.h"
-#include "tools/MadeGlyphSizes.h"
+#include "system/machine/fonts/MadeGlyphSizes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     std::map<std::tuple<std::string, bool, bool>, int> face_index;
     std::vector<Face> faces;
     std::vector<Packed> sizes;
-    for (const made_glyphs::Size& s : made_glyphs::sizes) {
+    for (const fonts::SizeToMake& s : fonts::sizes_to_make) {
         // A family that is missing would be drawn with a stand-in the sizes were not measured for.
         auto it = present.find(s.family);
         if (it == present.end()) it = present.emplace(s.family, fonts::installed(s.family)).first;

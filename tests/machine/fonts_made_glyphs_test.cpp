@@ -3,7 +3,7 @@
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/fonts/MadeGlyphs.h"
-#include "tools/MadeGlyphSizes.h"
+#include "system/machine/fonts/MadeGlyphSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ bool mapped(const std::string& file) {
 TEST(MadeGlyphs, EverySizeIsWhatTheEngineRendersNow) {
     if (const char* name = fonts::engine_set_by_environment()) GTEST_SKIP() << name << " is set";
     ASSERT_TRUE(liberation_installed()) << "Liberation Sans (fonts-liberation2) is missing";
-    for (const made_glyphs::Size& s : made_glyphs::sizes) {
+    for (const fonts::SizeToMake& s : fonts::sizes_to_make) {
         SCOPED_TRACE(std::string(fonts::hinting_name(s.hinting)) + (s.bold ? " bold " : " ") + std::to_string(s.ppem));
         const fonts::FaceFile& file = fonts::face_for(s.family, s.bold, s.italic);
         std::optional<fonts::FaceUnits> units = fonts::read_face_units(file.path, file.index);
