@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks every include of the product's folders against the layer table of docs/architecture.md.
-# Usage: tools/check_layers.sh [SOURCE_DIR]; prints each include outside the table and exits 1.
+# Usage: tools/check_layers.sh [SOURCE_DIR]; prints each include outside the table, each folder of
+# sources without a row and each row without sources, and exits 1.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 table=$root/docs/architecture.md
@@ -62,8 +63,16 @@ while read -r dir; do
   done
 done < <(find system app launcher sim controls tray tools -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sort -u)
 
+# A row for a folder that has no sources is left over from a move.
+for dir in "${!allowed[@]}"; do
+  if ! compgen -G "$dir/*.cpp" > /dev/null && ! compgen -G "$dir/*.h" > /dev/null; then
+    echo "$dir/: has a row in docs/architecture.md's layer table but no sources"
+    faults=$((faults + 1))
+  fi
+done
+
 if [ $faults -gt 0 ]; then
-  echo "check_layers: $faults include(s) outside the layer table"
+  echo "check_layers: $faults fault(s) against the layer table"
   exit 1
 fi
 echo "check_layers: every include follows the layer table"
