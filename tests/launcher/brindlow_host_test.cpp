@@ -243,6 +243,30 @@ INSTANTIATE_TEST_SUITE_P(
                                      "auto is used"}),
     [](const auto& info) { return *info.param.asked ? std::string(info.param.asked) : std::string("unset"); });
 
+#ifdef BRINDLOW_HAVE_SNI
+// A library loaded by name that is broken (here libdbus-1, an empty file where the loader looks
+// first): one line names its package and what goes without it, and the program goes on.
+TEST_F(BrindlowHost, ALibraryThatCannotBeLoadedIsSaidWithItsPackageAndTheProgramGoesOn) {
+    fs::create_directories(scratch / "WINDOWS");
+    fs::create_directories(scratch / "lib");
+    std::ofstream(scratch / "lib" / "libdbus-1.so.3").flush();
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+                                               (scratch / "WINDOWS").string() + "' LD_LIBRARY_PATH='" +
+                                               (scratch / "lib").string() +
+                                               "' DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent BRINDLOW_TRAY=sni");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0].find("tray: picture ICON_2"), 0u) << run.out;
+    std::vector<std::string> said = lines_of(run.err);
+    ASSERT_EQ(said.size(), 3u) << run.err;
+    EXPECT_EQ(said[0].find("brindlow: cannot load libdbus-1.so.3 ("), 0u) << run.err;
+    EXPECT_NE(said[0].find("); install libdbus-1-3: the StatusNotifierItem tray is off"), std::string::npos) << run.err;
+    EXPECT_EQ(said[1], "brindlow: BRINDLOW_TRAY=sni: libdbus-1.so.3 cannot be loaded; the console shows the icon");
+    EXPECT_EQ(said[2].find("brindlow: no X display"), 0u) << run.err;
+}
+#endif
+
 // The swap in use as the swap file, with the figures this machine's kernel gives at that moment
 // (a machine without swap shows none in use).
 TEST_F(BrindlowHost, ShowsTheSwapInUseOfThisMachine) {
