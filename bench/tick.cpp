@@ -511,7 +511,7 @@ BENCHMARK(BM_NotifyModifyThroughBridge);
 // with FreeType loaded. Each iteration takes a size not drawn before and each benchmark a letter
 // of its own, so that the glyph is never in a cache; each repetition starts with no font made, so
 // that it draws the sizes the first one drew afresh. The sizes start above those whose glyphs the
-// build made (tools/MadeGlyphSizes.h), which no engine draws.
+// build made (system/machine/fonts/MadeGlyphSizes.h), which no engine draws.
 void glyph_of_a_new_size(benchmark::State& state, bool engine_unloaded, unsigned char letter) {
     constexpr int first_size = 27;
     int size = first_size;

@@ -21,24 +21,31 @@
 namespace launcher {
 namespace {
 
-enum class TrayMode { automatic, sni, xembed, console };
-
-TrayMode tray_mode_from_environment() {
-    const char* value = std::getenv("BRINDLOW_TRAY");
-    std::string_view v = value ? value : "";
-    if (v.empty() || v == "auto") return TrayMode::automatic;
-    if (v == "sni") return TrayMode::sni;
-    if (v == "xembed") return TrayMode::xembed;
-    if (v == "console") return TrayMode::console;
-    std::fprintf(stderr, "brindlow: BRINDLOW_TRAY: no tray \"%.*s\" (auto, sni, xembed, console); auto is used\n",
-                 int(v.size()), v.data());
-    return TrayMode::automatic;
-}
-
 #ifdef BRINDLOW_HAVE_SNI
+constexpr bool HaveSni = true;
 // How long the start waits for the watcher's first answers before it chooses without them.
 constexpr int WatcherAnswerWait = 500;
+#else
+constexpr bool HaveSni = false;
 #endif
+
+#ifdef BRINDLOW_HAVE_X11
+[[maybe_unused]] bool has_tray_host(x11::X11Display* desktop) { return desktop && desktop->tray_host() != 0; }
+#else
+[[maybe_unused]] bool has_tray_host(x11::X11Display*) { return false; }
+#endif
+
+// A notification area BRINDLOW_TRAY names: whether the build has its driver and whether it needs
+// the desktop, what is said when either is missing, and how it takes the place of the display's
+// own (the desktop's XEmbed tray, or the console without a desktop). What is only known once it
+// is tried, a session bus or a host on it, its own function says.
+struct TrayKind {
+    std::string_view name;
+    bool built;
+    bool needs_desktop;
+    const char* missing;          // after "BRINDLOW_TRAY=name: " when the driver or the desktop is
+    void (HostMachine::*take)();  // null: the display's own stays
+};
 
 }  // namespace
 
@@ -86,41 +93,65 @@ HostMachine::~HostMachine() {
 #endif
 }
 
-// tray_ starts as the display's own notification area: the desktop's XEmbed tray, or the console
-// without a desktop.
 void HostMachine::choose_tray() {
-    TrayMode mode = tray_mode_from_environment();
-    if (mode == TrayMode::console) {
-        if (desktop_) {
-            own_tray_ = std::make_unique<host::ConsoleTray>();
-            tray_ = own_tray_.get();
-        }
+    static constexpr TrayKind kinds[] = {
+        {"auto", true, false, "", &HostMachine::take_auto_tray},
+        {"sni", HaveSni, false, "this build has no StatusNotifierItem tray", &HostMachine::take_sni_tray},
+        {"xembed", true, true, "no X display; the console shows the icon", nullptr},
+        {"console", true, false, "", &HostMachine::take_console_tray},
+    };
+    const char* value = std::getenv("BRINDLOW_TRAY");
+    std::string_view asked = value && *value ? value : "auto";
+    const TrayKind* kind = nullptr;
+    std::string names;
+    for (const TrayKind& k : kinds) {
+        if (k.name == asked) kind = &k;
+        names += (names.empty() ? "" : ", ") + std::string(k.name);
+    }
+    if (!kind) {
+        std::fprintf(stderr, "brindlow: BRINDLOW_TRAY: no tray \"%.*s\" (%s); auto is used\n", int(asked.size()),
+                     asked.data(), names.c_str());
+        kind = &kinds[0];
+    }
+    if (!kind->built || (kind->needs_desktop && !desktop_)) {
+        std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=%.*s: %s\n", int(kind->name.size()), kind->name.data(),
+                     kind->missing);
         return;
     }
-    if (mode == TrayMode::xembed) {
-        if (!desktop_) std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=xembed: no X display; the console shows the icon\n");
-        return;
-    }
+    if (kind->take) (this->*kind->take)();
+}
+
+// Only with a desktop: without one the console is the display's own.
+void HostMachine::take_console_tray() {
+    if (!desktop_) return;
+    own_tray_ = std::make_unique<host::ConsoleTray>();
+    tray_ = own_tray_.get();
+}
+
 #ifdef BRINDLOW_HAVE_SNI
+void HostMachine::take_sni_tray() {
+    std::string why;
+    sni_ = sni::SniTray::connect(&why);
+    if (!sni_) {
+        std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=sni: %s; the %s shows the icon\n",
+                     why.empty() ? "no session bus" : why.c_str(), desktop_ ? "X11 system tray" : "console");
+        return;
+    }
+    clock_.add_source(sni_.get());
+    tray_ = sni_.get();
+    sni_->settle(WatcherAnswerWait);
+    if (!sni_->host_ready()) std::fputs("brindlow: waiting for a StatusNotifierItem host on the session bus\n", stderr);
+}
+
+void HostMachine::take_auto_tray() {
     std::string why;
     sni_ = sni::SniTray::connect(&why);
     if (!sni_) {
         // No session bus at all is an ordinary X session of old: the X11 tray, without a word.
-        if (mode == TrayMode::sni)
-            std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=sni: %s; the %s shows the icon\n",
-                         why.empty() ? "no session bus" : why.c_str(), desktop_ ? "X11 system tray" : "console");
-        else if (!why.empty())
-            BRINDLOW_TRACE(sni, "%s", why.c_str());
+        if (!why.empty()) BRINDLOW_TRACE(sni, "%s", why.c_str());
         return;
     }
     clock_.add_source(sni_.get());
-    if (mode == TrayMode::sni) {
-        tray_ = sni_.get();
-        sni_->settle(WatcherAnswerWait);
-        if (!sni_->host_ready())
-            std::fputs("brindlow: waiting for a StatusNotifierItem host on the session bus\n", stderr);
-        return;
-    }
     // Without a desktop the console shows the icon: the program's windows and menu could not be
     // shown for an item's clicks.
     if (!desktop_) {
@@ -134,8 +165,7 @@ void HostMachine::choose_tray() {
         BRINDLOW_TRACE(tray, "a StatusNotifierItem host is on the session bus");
         return;
     }
-#ifdef BRINDLOW_HAVE_X11
-    if (desktop_->tray_host() != 0) {
+    if (has_tray_host(desktop_)) {
         clock_.remove_source(sni_.get());
         sni_.reset();
         return;
@@ -146,16 +176,18 @@ void HostMachine::choose_tray() {
     std::fflush(stderr);
     sni::SniTray* item = sni_.get();
     x11::X11Display* desktop = desktop_;
+    // tray_ is still the desktop's own.
     waiting_ = std::make_unique<AutoTray>(
         AutoTray::Candidate{item, [item] { return item->host_ready(); }, "StatusNotifierItem host"},
-        AutoTray::Candidate{&desktop->tray(), [desktop] { return desktop->tray_host() != 0; }, "X11 system tray"});
+        AutoTray::Candidate{tray_, [desktop] { return has_tray_host(desktop); }, "X11 system tray"});
     // After both candidates' sources, so that it looks once their events of the turn are handled.
     clock_.add_source(waiting_.get());
     tray_ = waiting_.get();
-#endif
-#else
-    if (mode == TrayMode::sni) std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=sni: this build has no StatusNotifierItem tray\n");
-#endif
 }
+#else
+// Without the StatusNotifierItem driver, auto is the display's own tray, and sni is not built.
+void HostMachine::take_auto_tray() {}
+void HostMachine::take_sni_tray() {}
+#endif
 
 }  // namespace launcher

@@ -52,7 +52,11 @@ public:
     const std::string& problem() const { return disk_.problem(); }
 
 private:
+    // BRINDLOW_TRAY's choice, over tray_, which starts as the display's own notification area.
     void choose_tray();
+    void take_auto_tray();
+    void take_sni_tray();
+    void take_console_tray();
 
     host::HostDisk disk_;
     host::HostClock clock_;

@@ -13,7 +13,8 @@
 #include "system/machine/fonts/FontLibraries.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/fonts/MadeGlyphs.h"
-#include "tools/MadeGlyphSizes.h"
+#include "system/machine/fonts/MadeGlyphSizes.h"
+#include "tools/GlyphTables.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,7 @@ struct Packed {
     int face;
     fonts::Hinting hinting;
     int ppem;
-    std::vector<std::uint8_t> bits;
-    std::string entries;
+    std::vector<tools::TableGlyph> glyphs;
 };
 
 const char* hinting_constant(fonts::Hinting h) {
@@ -56,21 +56,19 @@ const char* hinting_constant(fonts::Hinting h) {
 // Rows of (width + 7) / 8 bytes, most significant bit first; false when a figure does not fit the
 // strikes' narrow fields.
 bool pack(const std::vector<fonts::Glyph>& glyphs, Packed& out) {
-    char line[96];
     for (const fonts::Glyph& g : glyphs) {
         if (g.advance < -128 || g.advance > 127 || g.left < -128 || g.left > 127 || g.top < -128 || g.top > 127 ||
             g.width > 255 || g.rows > 255)
             return false;
-        std::snprintf(line, sizeof line, "    {%d, %d, %d, %d, %d, %zu},\n", g.advance, g.left, g.top, g.width, g.rows,
-                      out.bits.size());
-        out.entries += line;
+        tools::TableGlyph& t = out.glyphs.emplace_back();
+        t = {g.advance, g.left, g.top, g.width, g.rows, {}};
         int stride = (g.width + 7) / 8;
         for (int y = 0; y < g.rows; ++y)
             for (int b = 0; b < stride; ++b) {
                 std::uint8_t byte = 0;
                 for (int x = b * 8; x < std::min(g.width, b * 8 + 8); ++x)
                     if (g.ink(x, y)) byte |= std::uint8_t(0x80 >> (x & 7));
-                out.bits.push_back(byte);
+                t.packed.push_back(byte);
             }
     }
     return true;
@@ -80,14 +78,10 @@ bool write(const char* path, const std::string& engine_file, const fonts::FileSt
            const std::vector<Face>& faces, const std::vector<Packed>& sizes) {
     FILE* out = std::fopen(path, "w");
     if (!out) return false;
-    std::fprintf(out, "// Glyphs rendered by tools/make_glyphs at build time; made again by every build, not edited.\n"
-                      "#include \"system/machine/fonts/MadeGlyphs.h\"\n\nnamespace machine::fonts {\nnamespace {\n\n");
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        std::fprintf(out, "const std::uint8_t bits_%zu[] = {", i);
-        std::size_t n = 0;
-        for (std::uint8_t b : sizes[i].bits) std::fprintf(out, "%s0x%02x,", n++ % 16 ? "" : "\n    ", b);
-        std::fprintf(out, "\n    0};\n\nconst StrikeGlyph glyphs_%zu[] = {\n%s};\n\n", i, sizes[i].entries.c_str());
-    }
+    tools::write_table_head(out,
+                            "Glyphs rendered by tools/make_glyphs at build time; made again by every build, not edited.",
+                            "system/machine/fonts/MadeGlyphs.h");
+    for (std::size_t i = 0; i < sizes.size(); ++i) tools::write_glyph_run(out, i, sizes[i].glyphs);
     std::fprintf(out, "const MadeFace faces[] = {\n");
     for (const Face& f : faces)
         std::fprintf(out, "    {\"%s\", %s, %s, 0x%016llxull},\n", f.family.c_str(), f.bold ? "true" : "false",
@@ -122,7 +116,7 @@ int main(int argc, char** argv) {
     std::map<std::tuple<std::string, bool, bool>, int> face_index;
     std::vector<Face> faces;
     std::vector<Packed> sizes;
-    for (const made_glyphs::Size& s : made_glyphs::sizes) {
+    for (const fonts::SizeToMake& s : fonts::sizes_to_make) {
         // A family that is missing would be drawn with a stand-in the sizes were not measured for.
         auto it = present.find(s.family);
         if (it == present.end()) it = present.emplace(s.family, fonts::installed(s.family)).first;
@@ -136,7 +130,7 @@ int main(int argc, char** argv) {
             f = face_index.emplace(key, int(faces.size())).first;
             faces.push_back({s.family, s.bold, s.italic, units->identity});
         }
-        Packed p{f->second, s.hinting, s.ppem, {}, {}};
+        Packed p{f->second, s.hinting, s.ppem, {}};
         if (!pack(fonts::engine_glyphs({s.family, s.hinting, false}, s.bold, s.italic, s.ppem), p)) {
             std::fprintf(stderr, "make-glyphs: %s at %d does not fit the table; left to the engine\n", s.family, s.ppem);
             continue;

@@ -8,6 +8,7 @@
 // with a few advances set by hand where rounding letter by letter would drift from the layout.
 #include "system/machine/CodePages.h"
 #include "system/machine/fonts/Fonts.h"
+#include "tools/GlyphTables.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -47,10 +48,7 @@ const std::vector<Plan> plans = {
     {true, 30, 29, 7, 1.10, {}, {{"Brindlow", 142}}},
 };
 
-struct Drawn {
-    int advance = 0, left = 0, top = 0, width = 0, rows = 0;
-    std::vector<std::uint8_t> packed;  // rows of (width + 7) / 8 bytes
-};
+using Drawn = tools::TableGlyph;
 
 std::vector<Drawn> draw(FT_Library library, const Plan& plan) {
     std::string file = machine::fonts::face_file("MS Sans Serif", plan.bold, false);
@@ -122,22 +120,12 @@ int main(int argc, char** argv) {
 
     FILE* out = std::fopen(argv[1], "w");
     if (!out) return 1;
-    std::fprintf(out, "// The project's own strikes of \"MS Sans Serif\", drawn by tools/make_strikes from Liberation Sans "
-                      "under the SIL Open Font License 1.1 (OwnStrikes-OFL.txt); regenerate, do not edit.\n"
-                      "#include \"system/machine/fonts/OwnStrikes.h\"\n\nnamespace machine::fonts {\nnamespace {\n\n");
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        std::fprintf(out, "const std::uint8_t bits_%zu[] = {", i);
-        std::size_t n = 0;
-        for (const Drawn& d : drawn[i])
-            for (std::uint8_t b : d.packed) std::fprintf(out, "%s0x%02x,", n++ % 16 ? "" : "\n    ", b);
-        std::fprintf(out, "\n    0};\n\nconst StrikeGlyph glyphs_%zu[] = {\n", i);
-        std::uint32_t offset = 0;
-        for (const Drawn& d : drawn[i]) {
-            std::fprintf(out, "    {%d, %d, %d, %d, %d, %u},\n", d.advance, d.left, d.top, d.width, d.rows, offset);
-            offset += std::uint32_t(d.packed.size());
-        }
-        std::fprintf(out, "};\n\n");
-    }
+    tools::write_table_head(out,
+                            "The project's own strikes of \"MS Sans Serif\", drawn by tools/make_strikes from "
+                            "Liberation Sans under the SIL Open Font License 1.1 (OwnStrikes-OFL.txt); regenerate, "
+                            "do not edit.",
+                            "system/machine/fonts/OwnStrikes.h");
+    for (std::size_t i = 0; i < plans.size(); ++i) tools::write_glyph_run(out, i, drawn[i]);
     std::fprintf(out, "const Strike strikes[] = {\n");
     for (std::size_t i = 0; i < plans.size(); ++i)
         std::fprintf(out, "    {%s, %d, %d, %d, glyphs_%zu, bits_%zu},\n", plans[i].bold ? "true" : "false",

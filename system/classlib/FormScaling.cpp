@@ -1,20 +1,9 @@
 // Fitting a form designed at one resolution and text height to the screen it is shown on.
-#include <cstdlib>
-
 #include "system/classlib/Forms.h"
 #include "system/win16/Gdi.h"
 #include "system/win16/User.h"
 
 namespace classlib {
-
-int mul_div(int a, int b, int c) {
-    if (c == 0) return -1;
-    long long p = static_cast<long long>(a) * b;
-    bool negative = (p < 0) != (c < 0);
-    long long n = std::llabs(p), d = std::llabs(static_cast<long long>(c));
-    long long q = (n + d / 2) / d;
-    return int(negative ? -q : q);
-}
 
 int screen_text_height(TFont* font) {
     HDC dc = GetDC(HWND{});

@@ -60,8 +60,6 @@ void dispatch_message(MSG& msg);
 // its ActiveControl); the loops call it after each message.
 void note_focus_change();
 
-// MulDiv's rounding: a * b / c, halves away from zero.
-int mul_div(int a, int b, int c);
 // The cell height of font on the screen, as GDI measures it.
 int screen_text_height(TFont* font);
 

@@ -2,6 +2,7 @@
 #include "system/classlib/Graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "system/classlib/Publishing.h"
@@ -17,15 +18,15 @@ Integer screen_pixels_per_inch() {
     return Integer(ppi > 0 ? ppi : 96);
 }
 
-namespace {
-
 int mul_div(int a, int b, int c) {
-    long long p = (long long)a * b;
-    long long q = p >= 0 ? (p + c / 2) / c : (p - c / 2) / c;
-    return int(q);
+    if (c == 0) return -1;
+    long long p = static_cast<long long>(a) * b;
+    bool negative = (p < 0) != (c < 0);
+    long long n = std::llabs(p), d = std::llabs(static_cast<long long>(c));
+    long long q = (n + d / 2) / d;
+    return int(negative ? -q : q);
 }
 
-}  // namespace
 }  // namespace classlib
 
 TGraphicsObject::~TGraphicsObject() {

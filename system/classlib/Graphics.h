@@ -126,5 +126,7 @@ namespace classlib {
 
 // The screen's vertical resolution, which new fonts take as their PixelsPerInch.
 Integer screen_pixels_per_inch();
+// MulDiv's rounding: a * b / c, halves away from zero whatever the signs; -1 when c is 0.
+int mul_div(int a, int b, int c);
 
 }  // namespace classlib

@@ -1,4 +1,4 @@
-// brindlow itself on this machine without a desktop: the launcher's options, the console's tray lines for a real tmpfs with exact free space, and set-ups that find no swap file.
+// brindlow itself on this machine without a desktop: the launcher's options, each tray choice without what it needs, the console's tray lines for a real tmpfs with exact free space, and set-ups that find no swap file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,6 +199,73 @@ TEST_F(BrindlowHost, ShowsTheWholeFiguresOfASwapFilePast2GiB) {
                                         "tray: icon removed"}))
         << run.out;
 }
+
+// Each notification area BRINDLOW_TRAY names, without a desktop or a session bus: what it needs
+// and lacks is said once before the console's own line, and the console shows the icon.
+struct TrayChoiceCase {
+    const char* asked;
+    const char* said;  // "" for nothing
+};
+
+void PrintTo(const TrayChoiceCase& c, std::ostream* os) { *os << (*c.asked ? c.asked : "(unset)"); }
+
+class BrindlowHostTray : public BrindlowHost, public ::testing::WithParamInterface<TrayChoiceCase> {};
+
+TEST_P(BrindlowHostTray, AKindWithoutWhatItNeedsSaysSoAndTheConsoleShowsTheIcon) {
+    fs::create_directories(scratch / "WINDOWS");
+    std::string tray = *GetParam().asked ? std::string(" BRINDLOW_TRAY=") + GetParam().asked : "";
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+                                               (scratch / "WINDOWS").string() + "'" + tray);
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0].find("tray: picture ICON_2"), 0u) << run.out;
+    std::vector<std::string> said = lines_of(run.err);
+    ASSERT_EQ(said.size(), *GetParam().said ? 2u : 1u) << run.err;
+    if (*GetParam().said) {
+        EXPECT_EQ(said[0], GetParam().said);
+    }
+    EXPECT_EQ(said.back().find("brindlow: no X display"), 0u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BrindlowHostTray,
+    ::testing::Values(TrayChoiceCase{"", ""}, TrayChoiceCase{"auto", ""}, TrayChoiceCase{"console", ""},
+                      TrayChoiceCase{"xembed",
+                                     "brindlow: BRINDLOW_TRAY=xembed: no X display; the console shows the icon"},
+#ifdef BRINDLOW_HAVE_SNI
+                      TrayChoiceCase{"sni", "brindlow: BRINDLOW_TRAY=sni: no session bus; the console shows the icon"},
+#else
+                      TrayChoiceCase{"sni", "brindlow: BRINDLOW_TRAY=sni: this build has no StatusNotifierItem tray"},
+#endif
+                      TrayChoiceCase{"sideways",
+                                     "brindlow: BRINDLOW_TRAY: no tray \"sideways\" (auto, sni, xembed, console); "
+                                     "auto is used"}),
+    [](const auto& info) { return *info.param.asked ? std::string(info.param.asked) : std::string("unset"); });
+
+#ifdef BRINDLOW_HAVE_SNI
+// A library loaded by name that is broken (here libdbus-1, an empty file where the loader looks
+// first): one line names its package and what goes without it, and the program goes on.
+TEST_F(BrindlowHost, ALibraryThatCannotBeLoadedIsSaidWithItsPackageAndTheProgramGoesOn) {
+    fs::create_directories(scratch / "WINDOWS");
+    fs::create_directories(scratch / "lib");
+    std::ofstream(scratch / "lib" / "libdbus-1.so.3").flush();
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
+                                               (scratch / "WINDOWS").string() + "' LD_LIBRARY_PATH='" +
+                                               (scratch / "lib").string() +
+                                               "' DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent BRINDLOW_TRAY=sni");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0].find("tray: picture ICON_2"), 0u) << run.out;
+    std::vector<std::string> said = lines_of(run.err);
+    ASSERT_EQ(said.size(), 3u) << run.err;
+    EXPECT_EQ(said[0].find("brindlow: cannot load libdbus-1.so.3 ("), 0u) << run.err;
+    EXPECT_NE(said[0].find("); install libdbus-1-3: the StatusNotifierItem tray is off"), std::string::npos) << run.err;
+    EXPECT_EQ(said[1], "brindlow: BRINDLOW_TRAY=sni: libdbus-1.so.3 cannot be loaded; the console shows the icon");
+    EXPECT_EQ(said[2].find("brindlow: no X display"), 0u) << run.err;
+}
+#endif
 
 // The swap in use as the swap file, with the figures this machine's kernel gives at that moment
 // (a machine without swap shows none in use).

@@ -3,7 +3,7 @@
 #include "system/machine/fonts/FontFiles.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/machine/fonts/MadeGlyphs.h"
-#include "tools/MadeGlyphSizes.h"
+#include "system/machine/fonts/MadeGlyphSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,6 @@ const char* const Regular = "/usr/share/fonts/truetype/liberation2/LiberationSan
 
 bool liberation_installed() { return fonts::face_file("MS Sans Serif", false, false).find("LiberationSans") != std::string::npos; }
 
-// The table is not taken where the loader's search or FreeType's hinting is the environment's own.
-const char* environment_of_its_own() {
-    for (const char* name : {"LD_LIBRARY_PATH", "LD_PRELOAD", "FREETYPE_PROPERTIES"})
-        if (const char* v = std::getenv(name); v && *v) return name;
-    return nullptr;
-}
-
 bool mapped(const std::string& file) {
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);)
@@ -45,9 +38,9 @@ bool mapped(const std::string& file) {
 // Every size the build renders is in the table, and each glyph is what the engine renders now: a
 // FreeType or font upgrade under an unchanged key would show here.
 TEST(MadeGlyphs, EverySizeIsWhatTheEngineRendersNow) {
-    if (const char* name = environment_of_its_own()) GTEST_SKIP() << name << " is set";
+    if (const char* name = fonts::engine_set_by_environment()) GTEST_SKIP() << name << " is set";
     ASSERT_TRUE(liberation_installed()) << "Liberation Sans (fonts-liberation2) is missing";
-    for (const made_glyphs::Size& s : made_glyphs::sizes) {
+    for (const fonts::SizeToMake& s : fonts::sizes_to_make) {
         SCOPED_TRACE(std::string(fonts::hinting_name(s.hinting)) + (s.bold ? " bold " : " ") + std::to_string(s.ppem));
         const fonts::FaceFile& file = fonts::face_for(s.family, s.bold, s.italic);
         std::optional<fonts::FaceUnits> units = fonts::read_face_units(file.path, file.index);
@@ -72,7 +65,7 @@ TEST(MadeGlyphs, EverySizeIsWhatTheEngineRendersNow) {
 
 // A form's text at a made size loads no engine and maps no face; a size that is not made does.
 TEST(MadeGlyphs, AMadeSizeLoadsNoEngine) {
-    if (const char* name = environment_of_its_own()) GTEST_SKIP() << name << " is set";
+    if (const char* name = fonts::engine_set_by_environment()) GTEST_SKIP() << name << " is set";
     ASSERT_TRUE(liberation_installed()) << "Liberation Sans (fonts-liberation2) is missing";
     // From nothing, whatever ran before in this process.
     fonts::forget_fonts();
@@ -171,7 +164,7 @@ fs::path face_folder(const fs::path& root, bool differ) {
 TEST(MadeGlyphs, AKeyThatDoesNotHoldRendersWithTheEngine) {
     if (const char* face_in = std::getenv(Probe)) answer_probe(face_in);
     if (access(Regular, R_OK) != 0) GTEST_SKIP() << Regular << " is not installed";
-    if (const char* name = environment_of_its_own()) GTEST_SKIP() << name << " is set";
+    if (const char* name = fonts::engine_set_by_environment()) GTEST_SKIP() << name << " is set";
     std::string tmp = (fs::temp_directory_path() / "made-glyphs-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmp.data()), nullptr);
     const fs::path root = tmp;

@@ -69,8 +69,9 @@ struct DbusCalls {
 
 #undef BRINDLOW_DBUS_CALL_MEMBER
 
-// Null when the library is not installed or lacks a call; why then says which. Loaded once and
-// kept: a connection made through it lives as long as the program.
+// Null when the library is not installed or lacks a call (said once on standard error, with the
+// package); why then says so in short. Loaded once and kept: a connection made through it lives as
+// long as the program.
 const DbusCalls* dbus_calls(const char** why = nullptr);
 
 }  // namespace sni

@@ -1,42 +1,28 @@
 // Loading the keyboard's libraries by their sonames, every call bound or none.
 #include "system/drivers/x11/KeyboardLibraries.h"
 
-#include <dlfcn.h>
+#include "system/machine/SharedLibrary.h"
 
-#include <cstdio>
 #include <optional>
 
 namespace x11 {
 namespace {
 
-// The sonames are the libraries' ABI versions: xkbcommon's since 0.5, XCB's XKB since 1.0.
-constexpr const char* XkbcommonSoname = "libxkbcommon.so.0";
-constexpr const char* XkbcommonX11Soname = "libxkbcommon-x11.so.0";
-constexpr const char* XcbXkbSoname = "libxcb-xkb.so.1";
-
 bool loaded_once = false;
-
-template <typename Fn>
-bool bind(void* handle, const char* name, Fn& slot) {
-    void* address = handle ? dlsym(handle, name) : nullptr;
-    slot = reinterpret_cast<Fn>(address);
-    if (!address) std::fprintf(stderr, "brindlow: %s; keys are not read\n", handle ? name : dlerror());
-    return address != nullptr;
-}
 
 std::optional<KeyboardCalls> load() {
     loaded_once = true;
-    KeyboardCalls calls;
-    bool all = true;
-    void* handle = dlopen(XkbcommonSoname, RTLD_NOW | RTLD_LOCAL);
-#define BRINDLOW_BIND(name) all = all && bind(handle, #name, calls.name);
-    BRINDLOW_XKBCOMMON_CALLS(BRINDLOW_BIND)
-    handle = all ? dlopen(XkbcommonX11Soname, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    BRINDLOW_XKBCOMMON_X11_CALLS(BRINDLOW_BIND)
-    handle = all ? dlopen(XcbXkbSoname, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    BRINDLOW_XCB_XKB_CALLS(BRINDLOW_BIND)
-#undef BRINDLOW_BIND
+    // The sonames are the libraries' ABI versions: xkbcommon's since 0.5, XCB's XKB since 1.0.
     // What was loaded stays: it is a few pages, and a second try would only fail again.
+    static machine::SharedLibrary xkbcommon({"libxkbcommon.so.0", "libxkbcommon0", "keys are not read"});
+    static machine::SharedLibrary xkbcommon_x11({"libxkbcommon-x11.so.0", "libxkbcommon-x11-0", "keys are not read"});
+    static machine::SharedLibrary xcb_xkb({"libxcb-xkb.so.1", "libxcb-xkb1", "keys are not read"});
+    KeyboardCalls calls;
+#define BRINDLOW_BIND(name) l.bind(#name, calls.name);
+    bool all = xkbcommon.open([&](machine::SharedLibrary& l) { BRINDLOW_XKBCOMMON_CALLS(BRINDLOW_BIND) }) &&
+               xkbcommon_x11.open([&](machine::SharedLibrary& l) { BRINDLOW_XKBCOMMON_X11_CALLS(BRINDLOW_BIND) }) &&
+               xcb_xkb.open([&](machine::SharedLibrary& l) { BRINDLOW_XCB_XKB_CALLS(BRINDLOW_BIND) });
+#undef BRINDLOW_BIND
     if (!all) return std::nullopt;
     return calls;
 }

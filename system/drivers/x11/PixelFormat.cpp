@@ -25,6 +25,11 @@ std::uint32_t PixelFormat::Channel::place(std::uint32_t v) const {
     return out << shift;
 }
 
+std::uint32_t PixelFormat::Channel::take(std::uint32_t pixel) const {
+    std::uint32_t max = (1u << bits) - 1;
+    return ((pixel >> shift) & max) * 255u / max;
+}
+
 std::optional<PixelFormat> PixelFormat::make(const Layout& l) {
     if (l.bits_per_pixel != 16 && l.bits_per_pixel != 24 && l.bits_per_pixel != 32) return std::nullopt;
     if (l.depth < 15 || l.depth > l.bits_per_pixel) return std::nullopt;
@@ -92,6 +97,30 @@ void PixelFormat::convert(const std::uint32_t* src, int width, int rows, int str
 std::vector<std::uint8_t> PixelFormat::convert(const std::uint32_t* src, int width, int rows, int stride) const {
     std::vector<std::uint8_t> out(row_bytes(width) * std::size_t(rows > 0 ? rows : 0));
     convert(src, width, rows, stride, out.data());
+    return out;
+}
+
+std::uint32_t PixelFormat::rgb_of(std::uint32_t pixel) const {
+    return red_.take(pixel) << 16 | green_.take(pixel) << 8 | blue_.take(pixel);
+}
+
+std::optional<std::vector<std::uint32_t>> PixelFormat::read(const std::uint8_t* data, std::size_t length, int width,
+                                                            int rows) const {
+    width = width > 0 ? width : 0;
+    rows = rows > 0 ? rows : 0;
+    std::size_t row = row_bytes(width);
+    if (length < row * std::size_t(rows)) return std::nullopt;
+    int bytes = bytes_per_pixel();
+    bool msb = layout_.msb_first;
+    std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(rows));
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* p = data + row * std::size_t(y);
+        for (int x = 0; x < width; ++x, p += bytes) {
+            std::uint32_t v = 0;
+            for (int k = 0; k < bytes; ++k) v |= std::uint32_t(p[k]) << (8 * (msb ? bytes - 1 - k : k));
+            out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = rgb_of(v);
+        }
+    }
     return out;
 }
 

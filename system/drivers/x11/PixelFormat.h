@@ -38,10 +38,18 @@ public:
     // stays full white.
     std::uint32_t pixel_of(std::uint32_t argb) const;
 
+    // The colour of one pixel value as 0x00RRGGBB, each channel scaled to 8 bits: a full channel
+    // reads back full, an empty one 0.
+    std::uint32_t rgb_of(std::uint32_t pixel) const;
+
     // width pixels from each of rows rows (stride pixels apart) into dst, row_bytes(width) bytes
     // a row, padding zeroed.
     void convert(const std::uint32_t* src, int width, int rows, int stride, std::uint8_t* dst) const;
     std::vector<std::uint8_t> convert(const std::uint32_t* src, int width, int rows, int stride) const;
+    // The other way: rows as the server sends an image in this format (row_bytes(width) a row)
+    // into 0x00RRGGBB, width pixels a row. Nothing when length holds fewer than rows rows.
+    std::optional<std::vector<std::uint32_t>> read(const std::uint8_t* data, std::size_t length, int width,
+                                                   int rows) const;
 
     // "depth 16, 16 bits per pixel, red f800 green 7e0 blue 1f, LSB first", for traces.
     std::string describe() const;
@@ -50,6 +58,7 @@ private:
     struct Channel {
         int shift = 0, bits = 0;
         std::uint32_t place(std::uint32_t value8) const;
+        std::uint32_t take(std::uint32_t pixel) const;
     };
     explicit PixelFormat(const Layout& layout) : layout_(layout) {}
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "system/machine/Trace.h"
 #include "system/machine/TrayScaling.h"
@@ -22,14 +23,6 @@ bool refused(Connection& x, xcb_void_cookie_t cookie, const char* what) {
     if (!x.refused(cookie)) return false;
     BRINDLOW_TRACE(tray, "the server refused the icon's %s", what);
     return true;
-}
-
-// One channel of a pixel read back, by the visual's mask, as 8 bits.
-std::uint32_t channel(std::uint32_t value, std::uint32_t mask) {
-    if (!mask) return 0;
-    int shift = __builtin_ctz(mask);
-    std::uint32_t max = mask >> shift;
-    return ((value & mask) >> shift) * 255u / max;
 }
 
 }  // namespace
@@ -145,36 +138,20 @@ void TrayIconWindow::put(int x, int y, int width, int height, const std::uint32_
 }
 
 bool TrayIconWindow::read_background(std::vector<std::uint32_t>& out) {
+    if (!visual_.format) return false;
     xcb_connection_t* c = x_.c();
     auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xid_, 0, 0, std::uint16_t(width_),
                                                     std::uint16_t(height_), ~0u),
                                   nullptr);
     if (!r) return false;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    int bpp = 0;
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-        if (f.data->depth == r->depth) bpp = f.data->bits_per_pixel;
-    const std::uint8_t* data = xcb_get_image_data(r);
-    int length = xcb_get_image_data_length(r);
-    int bytes_pp = bpp / 8;
-    std::size_t row_bytes = (std::size_t(width_) * std::size_t(bytes_pp) + 3) & ~std::size_t(3);
-    bool ok = (bpp == 16 || bpp == 24 || bpp == 32) && visual_.type &&
-              std::size_t(length) >= row_bytes * std::size_t(height_);
-    if (ok) {
-        bool msb = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-        out.resize(std::size_t(width_) * std::size_t(height_));
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const std::uint8_t* p = data + row_bytes * std::size_t(y) + std::size_t(x) * std::size_t(bytes_pp);
-                std::uint32_t v = 0;
-                for (int b = 0; b < bytes_pp; ++b) v |= std::uint32_t(p[b]) << (8 * (msb ? bytes_pp - 1 - b : b));
-                out[std::size_t(y) * std::size_t(width_) + std::size_t(x)] =
-                    channel(v, visual_.type->red_mask) << 16 | channel(v, visual_.type->green_mask) << 8 |
-                    channel(v, visual_.type->blue_mask);
-            }
-    }
+    std::optional<std::vector<std::uint32_t>> pixels;
+    if (r->depth == visual_.format->layout().depth)
+        pixels = visual_.format->read(xcb_get_image_data(r), std::size_t(std::max(0, xcb_get_image_data_length(r))),
+                                      width_, height_);
     std::free(r);
-    return ok;
+    if (!pixels) return false;
+    out = std::move(*pixels);
+    return true;
 }
 
 void TrayIconWindow::draw(const machine::TrayIconInfo& info) {

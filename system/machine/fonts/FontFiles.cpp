@@ -68,11 +68,21 @@ bool user_may_choose_otherwise() {
     return may;
 }
 
-const char* known_place(const std::string& family, bool bold, bool italic) {
-    if (user_may_choose_otherwise()) return nullptr;
+const char* known_file(const std::string& family, bool bold, bool italic) {
     for (const KnownFace& k : KnownFaces)
         if (family == k.family && bold == k.bold && italic == k.italic && access(k.path, R_OK) == 0) return k.path;
     return nullptr;
+}
+
+const char* known_place(const std::string& family, bool bold, bool italic) {
+    return user_may_choose_otherwise() ? nullptr : known_file(family, bold, italic);
+}
+
+// Without fontconfig, only where the packages put them.
+bool match_known(const std::string& family, bool bold, bool italic, FaceFile& out) {
+    const char* path = known_file(family, bold, italic);
+    if (path) out = FaceFile{family, path, 0};
+    return path != nullptr;
 }
 
 const FcChar8* fc_string(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
@@ -230,12 +240,13 @@ const char* package_of(const std::string& family) {
     return it == packages.end() ? "its package" : it->second;
 }
 
-FaceFile find(Lookup& lookup, const std::string& family, bool bold, bool italic) {
+template <typename Match>
+FaceFile find(Match match, const std::string& family, bool bold, bool italic) {
     static std::set<std::string> warned;
     FaceFile face;
-    if (lookup.match(family, bold, italic, face)) return face;
+    if (match(family, bold, italic, face)) return face;
     for (const char* stand_in : StandIns) {
-        if (family == stand_in || !lookup.match(stand_in, bold, italic, face)) continue;
+        if (family == stand_in || !match(stand_in, bold, italic, face)) continue;
         if (warned.insert(family).second)
             std::fprintf(stderr, "brindlow: %s is not installed (%s); text is drawn with %s and takes other sizes\n",
                          family.c_str(), package_of(family), stand_in);
@@ -259,16 +270,21 @@ const FaceFile& face_for(const std::string& family, bool bold, bool italic) {
     if (it != faces.end()) return it->second;
     if (const char* path = known_place(family, bold, italic))
         return faces[Key{family, bold, italic}] = FaceFile{family, path, 0};
+    if (!load_fontconfig()) return faces[Key{family, bold, italic}] = find(match_known, family, bold, italic);
     // Every style of the family, and of the forms' faces, is looked up in one go and fontconfig is
     // then handed back: its configuration and caches would otherwise stay resident for the life of
     // a program that needs a handful of file names.
     std::vector<std::string> families = {family, face_settings("MS Sans Serif").family, face_settings("System").family};
     {
         Lookup lookup(families);
+        auto match = [&lookup](const std::string& f, bool b, bool i, FaceFile& out) {
+            return lookup.match(f, b, i, out);
+        };
         for (const std::string& f : families)
             for (int b = 0; b < 2; ++b)
                 for (int i = 0; i < 2; ++i)
-                    if (!faces.count(Key{f, b != 0, i != 0})) faces[Key{f, b != 0, i != 0}] = find(lookup, f, b != 0, i != 0);
+                    if (!faces.count(Key{f, b != 0, i != 0}))
+                        faces[Key{f, b != 0, i != 0}] = find(match, f, b != 0, i != 0);
     }
     hand_back_fontconfig();
     return faces.at(Key{family, bold, italic});
@@ -276,6 +292,7 @@ const FaceFile& face_for(const std::string& family, bool bold, bool italic) {
 
 bool family_installed(const std::string& family) {
     FaceFile regular, bold;
+    if (!load_fontconfig()) return match_known(family, false, false, regular) && match_known(family, true, false, bold);
     bool ok = false;
     {
         Lookup lookup({family});

@@ -1,90 +1,57 @@
 // Loading and unloading FreeType and fontconfig by their sonames.
 #include "system/machine/fonts/FontLibraries.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "system/machine/SharedLibrary.h"
 
 namespace machine::fonts {
 namespace {
 
-// The sonames are the libraries' ABI versions, the same since FreeType 2.0 and fontconfig 2.0.
-constexpr const char* FreeTypeSoname = "libfreetype.so.6";
-constexpr const char* FontconfigSoname = "libfontconfig.so.1";
+// The sonames are the libraries' ABI versions, the same since FreeType 2.0 and fontconfig 2.0. Made
+// before main, so that they outlive the fonts, whose faces are handed back through them at exit.
+SharedLibrary freetype_library(
+    {"libfreetype.so.6", "libfreetype6", "text without glyphs made beforehand is not drawn"});
+SharedLibrary fontconfig_library(
+    {"libfontconfig.so.1", "libfontconfig1", "fonts are taken only from fonts-liberation2 and fonts-dejavu-core"});
 
-template <typename Calls>
-struct Loaded {
-    void* handle = nullptr;
-    Calls calls;
-};
-
-Loaded<FreeTypeCalls> freetype_library;
-Loaded<FontconfigCalls> fontconfig_library;
-
-[[noreturn]] void cannot_load(const char* soname, const char* why) {
-    std::fprintf(stderr, "brindlow: cannot load %s (%s); install libfreetype6 and libfontconfig1\n", soname, why);
-    std::exit(1);
-}
-
-void* open_library(const char* soname) {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) cannot_load(soname, dlerror());
-    return handle;
-}
-
-template <typename Fn>
-void bind(void* handle, const char* soname, const char* name, Fn& slot) {
-    void* address = dlsym(handle, name);
-    if (!address) cannot_load(soname, name);
-    slot = reinterpret_cast<Fn>(address);
-}
-
-template <typename Calls>
-void close_library(Loaded<Calls>& library) {
-    if (!library.handle) return;
-    dlclose(library.handle);
-    library = {};
-}
-
-// Loads the library at the first call after an unload, binding every entry point or none.
-template <typename Calls, typename BindAll>
-const Calls& loaded(Loaded<Calls>& library, const char* soname, BindAll bind_all) {
-    if (!library.handle) {
-        void* handle = open_library(soname);
-        bind_all(handle, soname, library.calls);
-        library.handle = handle;
-    }
-    return library.calls;
-}
+FreeTypeCalls freetype_calls;
+FontconfigCalls fontconfig_calls;
 
 }  // namespace
 
-#define BRINDLOW_BIND(name) bind(handle, soname, #name, calls.name);
+#define BRINDLOW_BIND(name) library.bind(#name, calls.name);
 
-const FreeTypeCalls& freetype() {
-    return loaded(freetype_library, FreeTypeSoname, [](void* handle, const char* soname, FreeTypeCalls& calls) {
+bool load_freetype() {
+    return freetype_library.open([](SharedLibrary& library) {
+        FreeTypeCalls& calls = freetype_calls;
         BRINDLOW_FREETYPE_CALLS(BRINDLOW_BIND)
     });
 }
 
-const FontconfigCalls& fontconfig() {
-    return loaded(fontconfig_library, FontconfigSoname, [](void* handle, const char* soname, FontconfigCalls& calls) {
+bool load_fontconfig() {
+    return fontconfig_library.open([](SharedLibrary& library) {
+        FontconfigCalls& calls = fontconfig_calls;
         BRINDLOW_FONTCONFIG_CALLS(BRINDLOW_BIND)
     });
 }
 
 #undef BRINDLOW_BIND
 
-std::string freetype_file() {
-    freetype();
-    link_map* map = nullptr;
-    if (dlinfo(freetype_library.handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
-    return map->l_name;
+const FreeTypeCalls& freetype() {
+    load_freetype();
+    return freetype_calls;
 }
 
-void unload_freetype() { close_library(freetype_library); }
-void unload_fontconfig() { close_library(fontconfig_library); }
+const FontconfigCalls& fontconfig() {
+    load_fontconfig();
+    return fontconfig_calls;
+}
+
+std::string freetype_file() {
+    load_freetype();
+    return freetype_library.file();
+}
+
+void unload_freetype() { freetype_library.close(); }
+void unload_fontconfig() { fontconfig_library.close(); }
 
 }  // namespace machine::fonts

@@ -66,12 +66,20 @@ struct FontconfigCalls {
 
 #undef BRINDLOW_FONT_CALL_MEMBER
 
-// Loaded at the first call after an unload; a library that cannot be loaded ends the program with
-// a message, as a missing font does.
+// Load the library at the first call after an unload. False when it cannot be had: that is said
+// once on standard error, with the package to install and what goes without it, and not tried
+// again. Without FreeType the text that has no glyphs made beforehand is not drawn (its metrics
+// still come from the face files); without fontconfig the faces are taken from where Debian's
+// font packages put them.
+bool load_freetype();
+bool load_fontconfig();
+
+// The calls, for code that has loaded the library.
 const FreeTypeCalls& freetype();
 const FontconfigCalls& fontconfig();
 
-// The file the loader found for FreeType's soname, loading it if it is not loaded.
+// The file the loader found for FreeType's soname, loading it if it is not loaded ("" when it
+// cannot be).
 std::string freetype_file();
 
 // Only once every object made through the library has been handed back to it.

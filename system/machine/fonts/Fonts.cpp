@@ -26,10 +26,15 @@ constexpr int max_ppem = 1000;
 
 FT_Library ft_library = nullptr;  // while a face is open, or until the host goes to sleep
 
+// Null without the engine: the glyphs it would render are then left empty, as the loader said.
 FT_Library library() {
-    if (!ft_library && freetype().FT_Init_FreeType(&ft_library) != 0) {
-        std::fputs("brindlow: FreeType does not start\n", stderr);
-        std::exit(1);
+    if (ft_library || !load_freetype()) return ft_library;
+    if (freetype().FT_Init_FreeType(&ft_library) != 0) {
+        static bool said = false;
+        if (!said)
+            std::fputs("brindlow: FreeType does not start; text without glyphs made beforehand is not drawn\n", stderr);
+        said = true;
+        ft_library = nullptr;
     }
     return ft_library;
 }
@@ -72,10 +77,13 @@ FT_Int32 load_flags(Hinting hinting) {
     return FT_LOAD_DEFAULT;
 }
 
+// Null only without the engine.
 FT_Face open_face(const std::string& family, bool bold, bool italic) {
     const FaceFile& file = face_for(family, bold, italic);
+    FT_Library engine = library();
+    if (!engine) return nullptr;
     FT_Face face = nullptr;
-    if (freetype().FT_New_Face(library(), file.path.c_str(), file.index, &face) != 0) {
+    if (freetype().FT_New_Face(engine, file.path.c_str(), file.index, &face) != 0) {
         std::fprintf(stderr, "brindlow: cannot open font %s\n", file.path.c_str());
         std::exit(1);
     }
@@ -116,9 +124,10 @@ const FaceUnits& units_for(const std::string& family, bool bold, bool italic) {
         const FaceFile& file = face_for(family, bold, italic);
         slot = read_face_units(file.path, file.index);
         if (!slot) {
+            // Without the engine either, the face has no cell: its text takes no room.
             FT_Face face = open_face(family, bold, italic);
-            slot = read_units(face);
-            freetype().FT_Done_Face(face);
+            slot = face ? read_units(face) : FaceUnits{};
+            if (face) freetype().FT_Done_Face(face);
         }
     }
     return *slot;
@@ -178,6 +187,7 @@ public:
         Glyph g;
         char32_t code = machine::cp1252_to_unicode(ch);
         FT_Face f = face();
+        if (!f) return g;
         if (freetype().FT_Load_Char(f, code, load_flags(settings_.hinting)) != 0) return g;
         FT_GlyphSlot slot = f->glyph;
         // The advance is the fitted outline's, whatever the rendering: it is what the hinting
@@ -201,7 +211,7 @@ private:
             BRINDLOW_TRACE(fonts, "%s%s%s, %s hinting, em %d: rendered by the engine", settings_.family.c_str(),
                            bold_ ? " bold" : "", italic_ ? " italic" : "", hinting_name(settings_.hinting), m_.ppem);
             face_ = open_face(settings_.family, bold_, italic_);
-            freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
+            if (face_) freetype().FT_Set_Pixel_Sizes(face_, 0, FT_UInt(m_.ppem));
         }
         return face_;
     }

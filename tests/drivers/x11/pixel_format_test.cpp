@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,29 @@ TEST_P(Formats, ARowOfColoursGoesOutInTheVisualsOwnBytes) {
     EXPECT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(c.want.size())), c.want);
     EXPECT_EQ(Bytes(out.end() - 4, out.end()), Bytes(4, 0xCC)) << "written past the row";
     EXPECT_FALSE(f->has_alpha());
+}
+
+// What the tray icon reads back of the host's background: each channel within one step of its
+// bits of the colour that was written, full white and black exactly, in every format.
+TEST_P(Formats, TheVisualsOwnBytesReadBackAsTheColours) {
+    const Case& c = GetParam();
+    auto f = PixelFormat::make(c.layout);
+    ASSERT_TRUE(f) << "refused";
+    auto got = f->read(c.want.data(), c.want.size(), 4, 1);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), 4u);
+    const std::uint32_t masks[] = {c.layout.red_mask, c.layout.green_mask, c.layout.blue_mask};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) {
+            int shift = 16 - 8 * k;
+            int want = int(Row[i] >> shift & 0xFF), read = int((*got)[std::size_t(i)] >> shift & 0xFF);
+            int step = 255 / int((1u << __builtin_popcount(masks[k])) - 1) + 1;
+            EXPECT_LE(std::abs(read - want), step) << "pixel " << i << ", channel " << k;
+        }
+    const std::uint32_t ends[] = {0xFFFFFF, 0x000000};
+    EXPECT_EQ(f->read(f->convert(ends, 2, 1, 2).data(), f->row_bytes(2), 2, 1),
+              (std::vector<std::uint32_t>{0xFFFFFF, 0x000000}));
+    EXPECT_FALSE(f->read(c.want.data(), c.want.size() - 1, 4, 1)) << "a row cut short";
 }
 
 INSTANTIATE_TEST_SUITE_P(x11, Formats, ::testing::ValuesIn(cases),

@@ -1,19 +1,17 @@
-// The outline sizes the forms draw at the usual screen resolutions, which tools/make_glyphs renders at build time.
+// The outline sizes the forms draw at the usual screen resolutions, which tools/make_glyphs renders at build time and its test checks.
 #pragma once
 
 #include "system/machine/fonts/Fonts.h"
 
-namespace made_glyphs {
+namespace machine::fonts {
 
-struct Size {
+struct SizeToMake {
     const char* family;
-    machine::fonts::Hinting hinting;
+    Hinting hinting;
     bool bold;
     bool italic;
     int ppem;
 };
-
-using machine::fonts::Hinting;
 
 // Every outline font the forms open, measured with BRINDLOW_DEBUG=fonts (the lines "..., em N,
 // cell M" that do not say "own strike") while brindlow-sim shows the main window, the information
@@ -24,7 +22,7 @@ using machine::fonts::Hinting;
 // table costs a few kilobytes a size, and a form that changes which of its fonts draws a text
 // still loads no engine. "MS Sans Serif" is Liberation Sans with light hinting, "System" the same
 // family with monochrome hinting (Fonts.cpp, face_settings); the own strikes need no table.
-inline constexpr Size sizes[] = {
+inline constexpr SizeToMake sizes_to_make[] = {
     // "MS Sans Serif": 11 and 12 the properties dialog at 96 ppi (its field and spin buttons), 13
     // the information window at 96 and the properties dialog's field at 120, 16 and 19 at 144,
     // 21, 24 and 26 at 192.
@@ -59,4 +57,4 @@ inline constexpr Size sizes[] = {
     {"Liberation Sans", Hinting::mono, false, false, 29},
 };
 
-}  // namespace made_glyphs
+}  // namespace machine::fonts
