@@ -41,12 +41,18 @@ struct TrayIconView {
 };
 std::vector<TrayIconView> tray_icons();  // in the order they were added
 
+// Whether a press may make a double click with the press before it. A host that hands on a
+// request rather than the buttons (the StatusNotifierItem's ContextMenu) sends each press alone:
+// it is never the second of a double click, nor the first.
+enum class TrayPress { may_pair, alone };
+
 // The driver's side: the user pressed, released or moved a button over an icon, at a screen
 // position. Presses make double clicks from their timing (GetDoubleClickTime) and distance
 // (SM_CXDOUBLECLK / SM_CYDOUBLECLK), as the shell does. The icon's window gets its callback
 // message, PostMessage(window, callback message, id, mouse message).
 void deliver_tray_mouse(const machine::TrayIconId& icon, int screen_x, int screen_y,
-                        machine::MouseAction action, machine::MouseButton button);
+                        machine::MouseAction action, machine::MouseButton button,
+                        TrayPress press = TrayPress::may_pair);
 
 // The desktop's notification area was replaced (a new panel, a restarted tray host). The tray
 // backend says so from inside its own event handling; the shell adds every icon again, in its

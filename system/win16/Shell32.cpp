@@ -275,13 +275,16 @@ std::vector<TrayIconView> tray_icons() {
 }
 
 void deliver_tray_mouse(const machine::TrayIconId& key, int screen_x, int screen_y, machine::MouseAction action,
-                        machine::MouseButton button) {
+                        machine::MouseButton button, TrayPress press) {
     HWND window{Word(key.window)};
     auto it = find(window, key.id);
     if (it == area().icons.end()) return;
     if (action != machine::MouseAction::move && button == machine::MouseButton::none) return;
-    bool double_click = action == machine::MouseAction::press &&
-                        is_double_click(key, button, screen_x, screen_y, GetTickCount());
+    bool double_click = false;
+    if (action == machine::MouseAction::press && press == TrayPress::alone)
+        area().last_press.reset();
+    else if (action == machine::MouseAction::press)
+        double_click = is_double_click(key, button, screen_x, screen_y, GetTickCount());
     if (it->callback_message == 0) return;
     PostMessage(window, it->callback_message, WPARAM(it->id), LPARAM(mouse_message(action, button, double_click)));
 }

@@ -1,4 +1,4 @@
-// Events forged as any other X client can: a connection of its own sends structure, expose and client-message events to another program's windows with SendEvent.
+// Events forged as any other X client can: a connection of its own sends structure, expose, client-message and key events to another program's windows with SendEvent.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -56,6 +57,23 @@ public:
         send(w, 0, &e);
     }
 
+    // A key pressed and let go as another client would send it, with modifier keys held around it
+    // (Alt_L for "alt+"): xdotool's --window sends real input, through XTest, to the window that
+    // has the focus. Names are X keysym names: x, Return, Escape, space, alt+o.
+    void key(xcb_window_t w, const std::string& combination) {
+        std::vector<std::uint32_t> held;
+        std::string rest = combination;
+        if (rest.rfind("alt+", 0) == 0) held.push_back(0xffe9), rest = rest.substr(4);  // Alt_L
+        std::uint32_t sym = rest == "Return" ? 0xff0d : rest == "Escape" ? 0xff1b : rest == "space" ? 0x20
+                                                                                                    : std::uint32_t(rest[0]);
+        for (std::uint32_t m : held) key_event(w, m, true);
+        key_event(w, sym, true);
+        key_event(w, sym, false);
+        for (auto m = held.rbegin(); m != held.rend(); ++m) key_event(w, *m, false);
+    }
+    // What a key combination sends: a press and a release of each key in it.
+    static int key_events(const std::string& combination) { return combination.rfind("alt+", 0) == 0 ? 4 : 2; }
+
     xcb_atom_t atom(const std::string& name) {
         auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
         xcb_atom_t a = r ? r->atom : 0;
@@ -72,6 +90,35 @@ public:
     }
 
 private:
+    // The first key code that gives keysym, as the server's keyboard map has it.
+    xcb_keycode_t keycode_of(std::uint32_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        std::uint8_t first = setup->min_keycode, count = std::uint8_t(setup->max_keycode - setup->min_keycode + 1);
+        auto* r = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first, count), nullptr);
+        xcb_keycode_t found = 0;
+        if (r) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+            int n = xcb_get_keyboard_mapping_keysyms_length(r);
+            for (int i = 0; i < n && r->keysyms_per_keycode; ++i)
+                if (syms[i] == keysym) {
+                    found = xcb_keycode_t(first + i / r->keysyms_per_keycode);
+                    break;
+                }
+            std::free(r);
+        }
+        return found;
+    }
+    void key_event(xcb_window_t w, std::uint32_t keysym, bool press) {
+        xcb_key_press_event_t e;
+        std::memset(&e, 0, sizeof e);
+        e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        e.detail = keycode_of(keysym);
+        e.root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        e.event = w;
+        e.same_screen = 1;
+        send(w, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE, &e);
+    }
+
     // An event about w itself, to those who watch w's structure.
     template <typename Event>
     void structure(std::uint8_t type, xcb_window_t w) {

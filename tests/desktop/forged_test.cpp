@@ -10,6 +10,9 @@ namespace {
 
 using namespace desktop;
 
+// More than the double-click time: clicks on the icon this far apart are two.
+constexpr int DoubleClickMs = 600;
+
 const HostSpec Trayer{"trayer", "trayer", {"--edge", "bottom", "--align", "left", "--widthtype", "request"}};
 
 class Forged : public ProgramDesktop {
@@ -22,7 +25,9 @@ protected:
         ASSERT_TRUE(forger_->ok());
         start_host(Trayer);
         ASSERT_TRUE(host_up());
-        start_program(Quarter);
+        ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+        // Traced, so that a test knows when the program has had what it was sent.
+        start_program({}, {{"BRINDLOW_DEBUG", "x11"}});
         icon_ = wait_docked(10000);
         ASSERT_NE(icon_, 0u) << "the icon never docked; stderr: " << program_.err();
     }
@@ -63,6 +68,43 @@ protected:
             EXPECT_EQ(g->root_y, at_first->root_y) << "the window moved";
         }
         return w;
+    }
+
+    // Clicks another client sends (xdotool's click with --window sends them with SendEvent), once
+    // the program has said it ignored as many events as were sent.
+    void forge_click(xcb_window_t w, const std::string& click) {
+        forged("click " + click, click.find("--repeat 2") != std::string::npos ? 4 : 2,
+               [&] { xdotool("click --window " + std::to_string(w) + " " + click); });
+    }
+    void forge_key(xcb_window_t w, const std::string& key) {
+        forged("key " + key, Forger::key_events(key), [&] { forger_->key(w, key); });
+    }
+    void forged(const std::string& what, int events, const std::function<void()>& send) {
+        int before = ignored_input();
+        send();
+        EXPECT_TRUE(poll_until([&] { return ignored_input() >= before + events; }, 3000))
+            << what << ": " << ignored_input() - before << " of " << events << " events said to be ignored; running: "
+            << program_.running() << "; stderr:\n" << program_.err();
+    }
+    int ignored_input() {
+        std::string err = program_.err();
+        int n = 0;
+        for (const char* what : {"x11: synthetic ButtonPress on ", "x11: synthetic ButtonRelease on ",
+                                 "x11: synthetic KeyPress on ", "x11: synthetic KeyRelease on "})
+            for (std::size_t at = 0; (at = err.find(what, at)) != std::string::npos; ++at) ++n;
+        return n;
+    }
+    // The pointer, for real, at a fraction of the window: where xdotool's forged clicks then land.
+    void point_into(xcb_window_t w, double fx, double fy) {
+        auto g = look_->geometry(w);
+        ASSERT_TRUE(g);
+        xdotool("mousemove --sync " + std::to_string(g->root_x + int(g->width * fx)) + " " +
+                std::to_string(g->root_y + int(g->height * fy)));
+    }
+    xcb_window_t ours_titled(const std::string& title) {
+        for (xcb_window_t w : all_windows())
+            if (is_ours(w) && look_->viewable(w) && look_->text(w, "WM_NAME") == title) return w;
+        return 0;
     }
 
     std::unique_ptr<Forger> forger_;
@@ -147,6 +189,81 @@ TEST_F(Forged, ForgedEventsNeitherStarveNorOrphanTheTrayIcon) {
         xcb_window_t w = show_from_icon(std::nullopt, next.lit);
         ASSERT_NE(w, 0u) << "the icon does not answer a click";
         hide_with_button(w);
+    }
+}
+
+// Clicks and keys that another client sends carry the send-event flag; they used to count as the
+// user's, so that any client could end the program or choose for the user: a forged double or
+// middle click on the icon, the key x or a click on the menu's E&xit, a key or a click on a dialog.
+TEST_F(Forged, ForgedClicksAndKeysNeitherEndNorChooseAnything) {
+    auto expect_running = [&] { ASSERT_TRUE(program_.running()) << "the program ended: " << program_.err(); };
+    {
+        SCOPED_TRACE("clicks on the icon");
+        for (const char* click : {"--repeat 2 --delay 100 1", "2", "1", "3"}) {
+            SCOPED_TRACE(click);
+            forge_click(icon_, click);
+            ASSERT_NO_FATAL_FAILURE(expect_running());
+            EXPECT_EQ(info_window(), 0u) << "a forged click showed the window";
+            EXPECT_EQ(find_top(window_type("POPUP_MENU")), 0u) << "a forged click opened the menu";
+        }
+    }
+    {
+        SCOPED_TRACE("the key x and a click on E&xit on the menu, which stays up");
+        Menu m = open_menu(icon_);
+        ASSERT_NE(m.window, 0u) << "no menu from a real click";
+        forge_key(m.window, "x");
+        ASSERT_NO_FATAL_FAILURE(expect_running());
+        point_into(m.window, 0.5, 1.0 - 7.0 / m.g.height);
+        forge_click(m.window, "1");
+        ASSERT_NO_FATAL_FAILURE(expect_running());
+        EXPECT_EQ(find_top(window_type("POPUP_MENU")), m.window) << "the menu went";
+        click_menu_row(m, false);
+    }
+    xcb_window_t w = expect_info_window(Quarter.lit);
+    ASSERT_NE(w, 0u) << "the menu's first row, clicked for real, did not show the window";
+    {
+        SCOPED_TRACE("Enter and a click on &Hide in the information window, which stays");
+        forge_key(w, "Return");
+        // "&Hide", 115, 135, 70 x 31 of 288 x 176.
+        point_into(w, 150.0 / 288, 150.0 / 176);
+        forge_click(w, "1");
+        ASSERT_NO_FATAL_FAILURE(expect_running());
+        EXPECT_EQ(info_window(), w) << "the window was hidden";
+        hide_with_button(w);
+    }
+    struct Dialog {
+        const char* key;    // of its row in the menu
+        const char* title;
+        double ok_x, ok_y;  // &OK's middle, as a share of the box
+    } dialogs[] = {{"p", "Properties of Brindlow", 113.0 / 318, 87.0 / 117},
+                   {"a", "About Brindlow", 241.0 / 505, 144.0 / 171}};
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(std::string("keys and a click on &OK in ") + d.title + ", which stays up");
+        // The right click before was a moment ago: two so close together are a double click.
+        usleep(DoubleClickMs * 1000);
+        Menu m = open_menu(icon_);
+        ASSERT_NE(m.window, 0u) << "no menu from a real click";
+        xdotool(std::string("key ") + d.key);
+        xcb_window_t box = 0;
+        ASSERT_TRUE(poll_until([&] { return (box = ours_titled(d.title)) != 0; }, 3000)) << "no dialog";
+        for (const char* key : {"Return", "Escape", "space", "alt+o", "alt+c"}) forge_key(box, key);
+        point_into(box, d.ok_x, d.ok_y);
+        forge_click(box, "1");
+        ASSERT_NO_FATAL_FAILURE(expect_running());
+        EXPECT_EQ(ours_titled(d.title), box) << "the dialog went";
+        // &OK, for real.
+        xdotool("click 1");
+        EXPECT_TRUE(poll_until([&] { return ours_titled(d.title) == 0; }, 3000)) << "a real click on &OK left it up";
+    }
+    {
+        SCOPED_TRACE("the icon still answers the user's clicks");
+        click_icon("click 1");
+        w = expect_info_window(Quarter.lit);
+        ASSERT_NE(w, 0u) << "a real click on the icon did not show the window";
+        hide_with_button(w);
+        xcb_window_t parent = look_->parent(icon_);
+        click_icon("click --repeat 2 --delay 80 1");
+        expect_ended(icon_, parent);
     }
 }
 

@@ -292,6 +292,38 @@ TEST_P(SniSession, ContextMenuWithoutAPositionOpensAtThePointer) {
     expect_ended_and_gone();
 }
 
+// Two ContextMenu calls within the double-click time were paired into a right double click, which
+// ended the program; under X the open menu takes the second click. A host asks for the menu each
+// time the user asks: the menu opens, and nothing ends.
+TEST_P(SniSession, TwoContextMenuCallsOpenTheMenuAndEndNothing) {
+    start_sni_host();
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_with({});
+    ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
+    ASSERT_TRUE(bus_->click(item(), "ContextMenu", 400, 300));
+    usleep(100000);
+    ASSERT_TRUE(bus_->click(item(), "ContextMenu", 400, 300));
+    auto clicks = [&] {
+        std::string err = program_.err();
+        int n = 0;
+        for (std::size_t at = 0; (at = err.find("sni: click of button 2 at 400, 300", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    ASSERT_TRUE(poll_until([&] { return clicks() == 2; }, 3000)) << program_.err();
+    Menu m;
+    ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000))
+        << "no menu; " << (program_.running() ? "running" : "ended") << "; stderr: " << program_.err();
+    // Past the double-click time after the second call: the program would have ended by now.
+    usleep(600000);
+    ASSERT_TRUE(program_.running()) << program_.err();
+    m.window = find_top(window_type("POPUP_MENU"));
+    ASSERT_NE(m.window, 0u) << "the menu went";
+    m.g = *look_->geometry(m.window);
+    EXPECT_TRUE(pointer_corner(400, 300, m.g)) << "menu at " << m.g.x << "," << m.g.y;
+    click_menu_row(m, true);
+    expect_ended_and_gone();
+}
+
 // Hosts read the tip's text as markup: a decimal separator of "<" (a user's win.ini) stays a character.
 TEST_P(SniSession, ATipWithMarkupCharactersIsSentAsText) {
     start_sni_host();

@@ -363,6 +363,7 @@ struct Step {
     int x;
     MouseAction action;
     MouseButton button;
+    win16::TrayPress press = win16::TrayPress::may_pair;
 };
 
 struct ClickCase {
@@ -378,7 +379,7 @@ TEST_P(TrayMouse, PostsTheCallbackWithDoubleClicksFromTimingAndDistance) {
     ASSERT_EQ(notify(NIM_ADD, NotifyRecord(w16, NIF_MESSAGE, 0, "", 7)), TRUE);
     for (const Step& s : GetParam().steps) {
         machine.clock.advance(s.wait);
-        win16::deliver_tray_mouse({w16, 7}, s.x, 100, s.action, s.button);
+        win16::deliver_tray_mouse({w16, 7}, s.x, 100, s.action, s.button, s.press);
     }
     std::vector<LPARAM> got;
     for (const MSG& m : posted()) {
@@ -392,6 +393,7 @@ TEST_P(TrayMouse, PostsTheCallbackWithDoubleClicksFromTimingAndDistance) {
 constexpr auto P = MouseAction::press;
 constexpr auto R = MouseAction::release;
 constexpr auto L = MouseButton::left;
+constexpr auto Alone = win16::TrayPress::alone;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, TrayMouse,
@@ -409,7 +411,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"right and middle",
                   {{0, 10, P, MouseButton::right}, {0, 10, R, MouseButton::right}, {0, 10, P, MouseButton::right},
                    {900, 10, P, MouseButton::middle}, {0, 10, R, MouseButton::middle}, {0, 10, P, MouseButton::middle}},
-                  {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}}));
+                  {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}},
+        // A host's request for the menu is one press whenever it comes.
+        ClickCase{"two presses alone",
+                  {{0, 10, P, MouseButton::right, Alone}, {0, 10, R, MouseButton::right}, {100, 10, P, MouseButton::right, Alone}},
+                  {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN}},
+        ClickCase{"a press alone after a press", {{0, 10, P, MouseButton::right}, {100, 10, P, MouseButton::right, Alone}},
+                  {WM_RBUTTONDOWN, WM_RBUTTONDOWN}},
+        ClickCase{"a press after a press alone", {{0, 10, P, MouseButton::right, Alone}, {100, 10, P, MouseButton::right}},
+                  {WM_RBUTTONDOWN, WM_RBUTTONDOWN}}));
 
 TEST_F(ShellTest, AnIconWithoutCallbackMessageOrKeyPostsNothing) {
     ASSERT_EQ(notify(NIM_ADD, NotifyRecord(w16, 0)), TRUE);

@@ -106,9 +106,16 @@ std::string folded(std::string_view oem) {
 // A listing is kept only when the folder had not changed for this long before it was read: a
 // change within the file system's timestamp granularity (coarse clocks, whole seconds on some
 // file systems) could otherwise leave the folder's times as they were.
-constexpr std::int64_t settled_ns = 2'000'000'000;
+constexpr std::time_t settled_seconds = 2;
 
-std::int64_t nanoseconds(const struct timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+// Times are compared field by field: an owner may date a folder as far ahead as the file system
+// holds, and past the year 2262 its nanoseconds no longer fit 64 bits.
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+bool earlier(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 constexpr std::size_t listings_kept = 16;
 
@@ -205,8 +212,7 @@ HostDiskSetup disk_setup_from_environment() {
 }
 
 bool HostDisk::FolderKey::operator==(const FolderKey& o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && nanoseconds(mtime) == nanoseconds(o.mtime) &&
-           nanoseconds(ctime) == nanoseconds(o.ctime);
+    return dev == o.dev && ino == o.ino && size == o.size && same_time(mtime, o.mtime) && same_time(ctime, o.ctime);
 }
 
 HostDisk::HostDisk(HostDiskSetup setup)
@@ -330,7 +336,10 @@ const HostDisk::Listing* HostDisk::listing_of(const Found& folder, bool folder_s
     Listing& l = listings_[folder.path];
     l = Listing{};
     l.key = key;
-    l.trusted = nanoseconds(st.st_mtim) + settled_ns < nanoseconds(started);
+    // The clock's own time, unlike the folder's, is far from the ends of its range.
+    struct timespec settled_before = started;
+    settled_before.tv_sec -= settled_seconds;
+    l.trusted = earlier(st.st_mtim, settled_before);
     l.name_end.reserve(names.size());
     l.fold_end.reserve(names.size());
     l.spelled.reserve(names.size());

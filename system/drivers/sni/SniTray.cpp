@@ -192,7 +192,7 @@ struct SniTray::Impl {
     }
 
     // The host's press at x, y; 0, 0 is what hosts send that cannot know (Wayland): the pointer then.
-    void click(int x, int y, machine::MouseButton button) {
+    void click(int x, int y, machine::MouseButton button, win16::TrayPress press) {
         if (!icon) return;
         if (x == 0 && y == 0 && machine::installed() && machine::current().display)
             if (auto at = machine::current().display->pointer_position()) x = at->x, y = at->y;
@@ -200,7 +200,7 @@ struct SniTray::Impl {
         machine::TrayIconId id = *icon;
         // The program asks where the cursor is when it hears of the click (the menu opens there).
         win16::deliver_mouse(x, y, machine::MouseAction::move);
-        win16::deliver_tray_mouse(id, x, y, machine::MouseAction::press, button);
+        win16::deliver_tray_mouse(id, x, y, machine::MouseAction::press, button, press);
         win16::deliver_tray_mouse(id, x, y, machine::MouseAction::release, button);
     }
 
@@ -221,7 +221,12 @@ struct SniTray::Impl {
             }
             // The answer goes first: the program's reaction (a menu) may take the user a while.
             send(d.dbus_message_new_method_return(m));
-            if (button != machine::MouseButton::none) click(at->first, at->second, button);
+            // Each ContextMenu is one request for the menu: two are never a double click (under X
+            // the open menu takes the second click), while two Activate calls are how hosts pass
+            // one on.
+            if (button != machine::MouseButton::none)
+                click(at->first, at->second, button,
+                      what == "ContextMenu" ? win16::TrayPress::alone : win16::TrayPress::may_pair);
             return DBUS_HANDLER_RESULT_HANDLED;
         }
         if (d.dbus_message_is_method_call(m, PropertiesInterface, member)) {

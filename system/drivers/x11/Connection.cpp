@@ -78,6 +78,25 @@ machine::MouseButton button_of(xcb_button_t b) {
     }
 }
 
+bool forged_input(const xcb_generic_event_t* ev) {
+    if ((ev->response_type & 0x80) == 0) return false;
+    const char* what = nullptr;
+    switch (ev->response_type & 0x7F) {
+    case XCB_BUTTON_PRESS: what = "ButtonPress"; break;
+    case XCB_BUTTON_RELEASE: what = "ButtonRelease"; break;
+    case XCB_MOTION_NOTIFY: what = "MotionNotify"; break;
+    case XCB_ENTER_NOTIFY: what = "EnterNotify"; break;
+    case XCB_LEAVE_NOTIFY: what = "LeaveNotify"; break;
+    case XCB_KEY_PRESS: what = "KeyPress"; break;
+    case XCB_KEY_RELEASE: what = "KeyRelease"; break;
+    default: return false;
+    }
+    // These share their layout up to the event window.
+    BRINDLOW_TRACE(x11, "synthetic %s on 0x%x ignored", what,
+                   unsigned(reinterpret_cast<const xcb_button_press_event_t*>(ev)->event));
+    return true;
+}
+
 void Connection::note_error(const xcb_generic_error_t& e) {
     ++errors_;
     const char* name = e.error_code < std::size(error_names) ? error_names[e.error_code] : "extension";

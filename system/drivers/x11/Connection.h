@@ -43,6 +43,11 @@ xcb_colormap_t make_colormap(xcb_connection_t* c, xcb_window_t root, const xcb_v
 // nothing to the windows or the shell.
 machine::MouseButton button_of(xcb_button_t b);
 
+// Pointer and key input that another client sent (SendEvent, which sets the event's top bit):
+// only the server's is the user's. True for those, each named under x11; call it once the event
+// is known to be on a window of ours.
+bool forged_input(const xcb_generic_event_t* ev);
+
 class Connection {
 public:
     // Null when the display cannot be reached; why says what went wrong.

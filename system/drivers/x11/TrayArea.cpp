@@ -342,7 +342,9 @@ bool TrayArea::handle(const xcb_generic_event_t* ev) {
         auto* e = reinterpret_cast<const xcb_button_press_event_t*>(ev);
         TrayIcon* i = by_xid(e->event);
         if (!i) return false;
-        pointer(*i, ev);
+        // Another client's click would be a command (a middle or a double click ends the
+        // program), and its pointer a tip shown or hidden: only the server's are the user's.
+        if (!forged_input(ev)) pointer(*i, ev);
         return true;
     }
     default: return structure(ev);

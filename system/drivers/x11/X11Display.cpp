@@ -64,12 +64,14 @@ struct X11Display::Impl {
         return false;
     }
 
+    // Only the user's input reaches the windows (a menu, a dialog, the information window): a
+    // click or a key another client sent could choose a command for the user.
     void input(const xcb_generic_event_t* ev) {
         switch (ev->response_type & 0x7F) {
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE: {
             auto* e = reinterpret_cast<const xcb_button_press_event_t*>(ev);
-            if (!windows->owns(e->event)) return;
+            if (!windows->owns(e->event) || forged_input(ev)) return;
             x->note_time(e->time);
             machine::MouseButton b = button_of(e->detail);
             if (b == machine::MouseButton::none) return;
@@ -80,14 +82,14 @@ struct X11Display::Impl {
         case XCB_MOTION_NOTIFY:
         case XCB_ENTER_NOTIFY: {
             auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
-            if (!windows->owns(e->event)) return;
+            if (!windows->owns(e->event) || forged_input(ev)) return;
             win16::deliver_mouse(e->root_x, e->root_y, machine::MouseAction::move);
             return;
         }
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE: {
             auto* e = reinterpret_cast<const xcb_key_press_event_t*>(ev);
-            if (!windows->owns(e->event)) return;
+            if (!windows->owns(e->event) || forged_input(ev)) return;
             x->note_time(e->time);
             if (Keyboard* k = keys()) k->deliver(e->detail, (ev->response_type & 0x7F) == XCB_KEY_PRESS);
             return;

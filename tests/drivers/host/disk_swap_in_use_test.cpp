@@ -40,6 +40,9 @@ protected:
 
     // The lines of a meminfo file around the two that count, as the kernel writes them.
     void write_meminfo(std::int64_t total_kib, std::int64_t free_kib) {
+        write_meminfo(std::to_string(total_kib), std::to_string(free_kib));
+    }
+    void write_meminfo(const std::string& total_kib, const std::string& free_kib) {
         std::ofstream(meminfo) << "MemTotal:       16318252 kB\nSwapCached:            0 kB\n"
                                << "SwapTotal:      " << total_kib << " kB\nSwapFree:       " << free_kib
                                << " kB\nZswap:                 0 kB\n";
@@ -81,9 +84,11 @@ protected:
 
 struct FiguresCase {
     const char* what;
-    std::int64_t total_kib, free_kib;
+    std::string total_kib, free_kib;      // as the file spells them
     std::int32_t size, free;               // through the first DOS calls
     std::int64_t whole_size, whole_free;  // as the disk gives them
+    // No figures at all: the swap file is missing, and the drive has had no free swap yet.
+    bool refused = false;
 };
 
 void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.what; }
@@ -98,6 +103,10 @@ TEST_P(SwapInUseFigures, AreTheSizeOfTheSwapFileAndTheFreeSpaceOfItsDrive) {
     start();
     for (const char* path : {"C:\\WINDOWS\\win386.swp", "c:\\windows\\WIN386.SWP", "C:\\WINDOWS\\*.swp"}) {
         Search s = find(path);
+        if (c.refused) {
+            EXPECT_EQ(s.result, Word(machine::DosError::no_more_files)) << path << ": size " << s.size();
+            continue;
+        }
         ASSERT_EQ(s.result, 0) << path;
         EXPECT_EQ(s.name(), "WIN386.SWP") << path;
         EXPECT_EQ(s.rec.attr, faReadOnly) << path;
@@ -105,20 +114,34 @@ TEST_P(SwapInUseFigures, AreTheSizeOfTheSwapFileAndTheFreeSpaceOfItsDrive) {
     }
     EXPECT_EQ(DosDiskFree(3), c.free);
     EXPECT_EQ(DosDiskFree(0), c.free);  // the current drive is the Windows directory's
-    EXPECT_EQ(disk->find_first("C:\\WINDOWS\\win386.swp", faReadOnly).entry.size, c.whole_size);
+    machine::FindResult whole = disk->find_first("C:\\WINDOWS\\win386.swp", faReadOnly);
+    EXPECT_EQ(whole.error, c.refused ? machine::DosError::no_more_files : machine::DosError::none);
+    EXPECT_EQ(whole.entry.size, c.whole_size);
     EXPECT_EQ(disk->free_space('C'), c.whole_free);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwapInUseFigures,
-    ::testing::Values(FiguresCase{"a quarter in use", 4096, 3072, 1024 * KiB, 3072 * KiB, 1024 * KiB, 3072 * KiB},
-                      FiguresCase{"no swap at all", 0, 0, 0, 0, 0, 0},
-                      FiguresCase{"none in use", 2048, 2048, 0, 2048 * KiB, 0, 2048 * KiB},
-                      FiguresCase{"free sampled above the total", 2048, 2050, 0, 2050 * KiB, 0, 2050 * KiB},
-                      FiguresCase{"beyond what DOS carries", 8 * 1024 * 1024, 1024 * 1024, 0x7FFFFFFF,
-                                  0x40000000, std::int64_t(7) << 30, std::int64_t(1) << 30},
-                      FiguresCase{"2^53 bytes in use, 2^53 free", std::int64_t(1) << 44, std::int64_t(1) << 43,
-                                  0x7FFFFFFF, 0x7FFFFFFF, std::int64_t(1) << 53, std::int64_t(1) << 53}),
+    ::testing::Values(FiguresCase{"a quarter in use", "4096", "3072", 1024 * KiB, 3072 * KiB, 1024 * KiB, 3072 * KiB},
+                      FiguresCase{"no swap at all", "0", "0", 0, 0, 0, 0},
+                      FiguresCase{"none in use", "2048", "2048", 0, 2048 * KiB, 0, 2048 * KiB},
+                      FiguresCase{"free sampled above the total", "2048", "2050", 0, 2050 * KiB, 0, 2050 * KiB},
+                      FiguresCase{"beyond what DOS carries", "8388608", "1048576", 0x7FFFFFFF, 0x40000000,
+                                  std::int64_t(7) << 30, std::int64_t(1) << 30},
+                      FiguresCase{"2^53 bytes in use, 2^53 free", "17592186044416", "8796093022208", 0x7FFFFFFF,
+                                  0x7FFFFFFF, std::int64_t(1) << 53, std::int64_t(1) << 53},
+                      // 2^53 - 1 kB is the most whose bytes a signed 64-bit number holds.
+                      FiguresCase{"the most bytes 64 bits hold", "9007199254740991", "9007199254740991", 0,
+                                  0x7FFFFFFF, 0, (INT64_MAX / KiB) * KiB},
+                      FiguresCase{"the most bytes 64 bits hold, all in use", "9007199254740991", "0", 0x7FFFFFFF,
+                                  0, (INT64_MAX / KiB) * KiB, 0},
+                      // The bytes of these pass 2^63 - 1: they overflowed the multiplication by 1024.
+                      FiguresCase{"a total of 2^53 kB", "9007199254740992", "1024", 0, 0, 0, 0, true},
+                      FiguresCase{"a free figure of 2^53 kB", "4096", "9007199254740992", 0, 0, 0, 0, true},
+                      FiguresCase{"a total ten times 2^53 kB and more", "90071992547409929", "1024", 0, 0, 0, 0, true},
+                      FiguresCase{"a total of INT64_MAX kB", "9223372036854775807", "1024", 0, 0, 0, 0, true},
+                      FiguresCase{"both INT64_MAX kB", "9223372036854775807", "9223372036854775807", 0, 0, 0, 0, true},
+                      FiguresCase{"a total of UINT64_MAX kB", "18446744073709551615", "1024", 0, 0, 0, 0, true}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

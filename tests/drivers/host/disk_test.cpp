@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -248,6 +249,25 @@ TEST_F(HostDiskTest, AFolderThatChangedJustNowIsListedAgainAtEachCheck) {
     std::size_t listed = 0;
     for (std::size_t at = 0; (at = lines.find(" listed: ", at)) != lines.npos; ++at) ++listed;
     EXPECT_EQ(listed, 3u) << lines;
+}
+
+// A folder's time was made nanoseconds in 64 bits, which pass 2^63 after the year 2262: a
+// folder dated later (any owner may date it so; ext4 holds times to 2446) overflowed, and came
+// out as settled long ago. Its listing cannot be known to be whole, so it is not kept.
+TEST_F(HostDiskTest, AFolderDatedPastTheYear2262IsListedAgainAtEachCheck) {
+    const fs::path win = root / "WINDOWS";
+    make_file(win / "WIN386.SWP", 1);
+    // 1 January 2400, 00:00 UTC.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {13569465600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, win.c_str(), times, 0), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(win.c_str(), &st), 0);
+    if (st.st_mtim.tv_sec != times[1].tv_sec) GTEST_SKIP() << "the file system keeps no time that late";
+    host::HostDisk disk = disk_on_root();
+    std::string lines = disk_trace([&] {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(disk.find_first("C:\\WINDOWS\\win386.swp", 1).error, DosError::none);
+    });
+    EXPECT_FALSE(says(lines, "reused")) << lines;
 }
 
 TEST_F(HostDiskTest, DriveFolderThatDoesNotExistIsAnInvalidDrive) {
