@@ -4,6 +4,9 @@
 
 #include "app/Program.h"
 #include "launcher/HostMachine.h"
+#include "launcher/HostSetup.h"
+#include "launcher/Options.h"
+#include "system/machine/Trace.h"
 
 namespace {
 
@@ -64,8 +67,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brindlow: unknown option '%s' (brindlow --help says what there is)\n", argv[1]);
         return 2;
     }
-    launcher::HostMachine machine;
+    launcher::Environment env = launcher::process_environment();
+    launcher::OptionsRead read = launcher::read_options({}, env);
+    for (const std::string& line : read.said) std::fprintf(stderr, "brindlow: %s\n", line.c_str());
+    // Before the disks are made, so that their set-up is traced too.
+    machine::set_trace_topics(read.settings.debug);
+    launcher::HostSetup setup = launcher::host_setup(read.settings, env);
+    launcher::HostMachine machine(setup);
     // The program itself says nothing of a set-up that locates nothing; the host's user is told.
-    if (!machine.problem().empty()) std::fprintf(stderr, "brindlow: %s\n", machine.problem().c_str());
+    std::string problem = machine.problem();
+    if (setup.disk.windows_folder.empty())
+        problem = "no Windows directory (neither BRINDLOW_WINDOWS nor HOME is set)" +
+                  (problem.empty() ? "" : "; " + problem);
+    if (!problem.empty()) std::fprintf(stderr, "brindlow: %s\n", problem.c_str());
     return RunBrindlow();
 }
