@@ -27,11 +27,12 @@ auto choice(const Names& names, std::string_view value) -> std::optional<typenam
     return std::nullopt;
 }
 
+// "a, b and c", or with last as ", " "a, b, c".
 template <typename Names>
-std::string listed(const Names& names) {
+std::string listed(const Names& names, const char* last = " and ") {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        if (i > 0) out += i + 1 == names.size() ? last : ", ";
         out += names[i].first;
     }
     return out;
@@ -92,7 +93,7 @@ Settings with_environment(Given given, const Environment& env, std::vector<std::
     } else if (auto tray = variable(env, "BRINDLOW_TRAY")) {
         auto chosen = choice(tray_names, *tray);
         if (!chosen)
-            said.push_back("BRINDLOW_TRAY: no tray \"" + *tray + "\" (auto, sni, xembed, console); auto is used");
+            said.push_back("BRINDLOW_TRAY: no tray \"" + *tray + "\" (" + listed(tray_names, ", ") + "); auto is used");
         s.tray = chosen.value_or(TrayChoice::automatic);
     }
     if (given.debug) {

@@ -1,6 +1,7 @@
-// brindlow on the host: the launcher's --help and --version, then the desktop (or the console when there is none), the host's files and clock, and the program.
+// brindlow on the host: its options and variables, then the desktop (or the console), the host's files and clock, and the program.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/Program.h"
 #include "launcher/HostMachine.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // Kept in step with the manual page, packaging/brindlow.1.
-constexpr const char* Help = R"(Usage: brindlow [--help | --version]
+constexpr const char* Help = R"(Usage: brindlow [OPTION]...
 
 Brindlow shows in the notification area how much disk space the Windows swap
 file win386.swp takes: a pie-chart tray icon of its share of the space it
@@ -27,48 +28,61 @@ Where it looks:
   [386enh] of the Windows directory's system.ini names. Drive letters are host
   folders: C: is / unless BRINDLOW_DRIVE_C says otherwise.
 
-Environment:
-  BRINDLOW_WINDOWS=DIR       the Windows directory
-  BRINDLOW_DRIVE_<L>=DIR     the host folder of drive L: (C to Z)
-  BRINDLOW_SWAP=file|in-use  file (the default): the win386.swp of the Windows
-                             directory; in-use: the swap in use (SwapTotal -
-                             SwapFree of /proc/meminfo) is shown as the swap
-                             file and the swap still free as its drive's free
-                             space
-  BRINDLOW_TRAY=auto|sni|xembed|console
-                             where the icon is shown: auto (the default) picks
-                             a StatusNotifierItem host, else the X11 system
-                             tray, else the console (standard output)
-  BRINDLOW_DEBUG=TOPICS      traces on standard error, a comma-separated list
-                             of tray, x11, disk, fonts, sni, memory, or all
-  DISPLAY                    the X display; without one, each change of the
-                             tray icon is printed on standard output
+Options, each beside the variable it stands for (an option wins):
+  --windows DIR             BRINDLOW_WINDOWS=DIR
+                            the Windows directory
+  --drive L=DIR             BRINDLOW_DRIVE_<L>=DIR
+                            the host folder of drive L: (C to Z); the option
+                            may be given for each letter
+  --swap file|in-use        BRINDLOW_SWAP=file|in-use
+                            file (the default): the win386.swp of the Windows
+                            directory; in-use: the swap in use (SwapTotal -
+                            SwapFree of /proc/meminfo) is shown as the swap
+                            file and the swap still free as its drive's free
+                            space
+  --tray auto|sni|xembed|console
+                            BRINDLOW_TRAY=auto|sni|xembed|console
+                            where the icon is shown: auto (the default) picks
+                            a StatusNotifierItem host, else the X11 system
+                            tray, else the console (standard output)
+  --debug TOPICS            BRINDLOW_DEBUG=TOPICS
+                            traces on standard error, a comma-separated list
+                            of tray, x11, disk, fonts, sni, memory, or all
+  --display NAME            DISPLAY=NAME
+                            the X display; without one, each change of the
+                            tray icon is printed on standard output
+  -h, --help                this text
+  -V, --version             the version
 
 The figures pass through DOS, as every figure of the program does, by the
 calls of the later DOS that carry sizes and free space past 2 GiB whole.
 
 Brindlow writes nothing: it saves no settings and creates no files; every start
 begins with the default interval and looks for the swap file anew.
+
+Exit status: 0 when the program ends, also when it locates nothing; 1 when it
+cannot go on; 2 for an unknown option or a value outside its choices.
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program itself reads no arguments; the launcher answers the two every program answers.
-    if (argc > 1) {
-        if (std::strcmp(argv[1], "--help") == 0) {
+    // The program itself reads no arguments: the launcher turns them into the host's settings.
+    launcher::Environment env = launcher::process_environment();
+    launcher::OptionsRead read = launcher::read_options(std::vector<std::string>(argv + 1, argv + argc), env);
+    switch (read.then) {
+        case launcher::OptionsRead::Then::help:
             std::fputs(Help, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (std::strcmp(argv[1], "--version") == 0) {
+        case launcher::OptionsRead::Then::version:
             std::puts("brindlow " BRINDLOW_VERSION);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        std::fprintf(stderr, "brindlow: unknown option '%s' (brindlow --help says what there is)\n", argv[1]);
-        return 2;
+        case launcher::OptionsRead::Then::stop:
+            for (const std::string& line : read.said) std::fprintf(stderr, "brindlow: %s\n", line.c_str());
+            return read.status;
+        case launcher::OptionsRead::Then::run:
+            break;
     }
-    launcher::Environment env = launcher::process_environment();
-    launcher::OptionsRead read = launcher::read_options({}, env);
     for (const std::string& line : read.said) std::fprintf(stderr, "brindlow: %s\n", line.c_str());
     // Before the disks are made, so that their set-up is traced too.
     machine::set_trace_topics(read.settings.debug);

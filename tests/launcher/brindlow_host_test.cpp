@@ -97,7 +97,9 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
         std::string err_starts;            // the one line of standard error, if any
     };
     const std::vector<std::string> help_has{
-        "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
+        "Usage: brindlow [OPTION]...", "--windows DIR", "--drive L=DIR", "--swap file|in-use",
+        "--tray auto|sni|xembed|console", "--debug TOPICS", "--display NAME", "-h, --help", "-V, --version",
+        "an option wins", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
         "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
         "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "past 2 GiB whole",
         "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, memory, or all",
@@ -106,9 +108,13 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
         {"--help", 0, help_has, ""},
         {"--help --version", 0, help_has, ""},
         {"--version", 0, {"brindlow " BRINDLOW_VERSION "\n"}, ""},
+        {"-h", 0, help_has, ""},
+        {"-V", 0, {"brindlow " BRINDLOW_VERSION "\n"}, ""},
         {"--verbose", 2, {}, "brindlow: unknown option '--verbose'"},
-        {"-h", 2, {}, "brindlow: unknown option '-h'"},
         {"win386.swp", 2, {}, "brindlow: unknown option 'win386.swp'"},
+        {"--tray bogus", 2, {}, "brindlow: --tray bogus: the choices are auto, sni, xembed and console"},
+        {"--swap=sometimes", 2, {}, "brindlow: --swap sometimes: the choices are file and in-use"},
+        {"--windows", 2, {}, "brindlow: --windows needs a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("brindlow " + c.args);
@@ -332,6 +338,28 @@ TEST_F(BrindlowHost, SwapFileMissingEverywhereShowsNothingUsed) {
     std::vector<std::string> lines = tray_lines(run.out);
     ASSERT_FALSE(lines.empty()) << run.out;
     EXPECT_EQ(lines[0].find("tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)"), 0u) << run.out;
+}
+
+// The options reach the host's settings, each over its variable: here a Windows directory that
+// is there over one that is not, the disk's traces asked for on the command line, and a display.
+TEST_F(BrindlowHost, OptionsSetTheHostUpOverTheirVariables) {
+    fs::create_directories(scratch / "WINDOWS");
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS=/nonexistent BRINDLOW_DEBUG=tray DISPLAY=:59998",
+                                  "--drive C='" + scratch.string() + "' --windows='" + (scratch / "WINDOWS").string() +
+                                      "' --debug disk --tray console --display :59999");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out << run.err;
+    EXPECT_EQ(lines[0], "tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)") << run.out;
+    EXPECT_NE(run.err.find("brindlow: disk: Windows directory " + (scratch / "WINDOWS").string() + " is C:\\WINDOWS\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("brindlow: tray: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("nonexistent"), std::string::npos) << run.err;
+#ifdef BRINDLOW_HAVE_X11
+    // No server listens on either display.
+    EXPECT_NE(run.err.find("brindlow: no X display (cannot open display :59999)"), std::string::npos) << run.err;
+#endif
 }
 
 // Once it has settled after its start, the program hands the pages of its code back to the kernel;
