@@ -1,9 +1,11 @@
-// brindlow on the host: its options and variables, then the desktop (or the console), the host's files and clock, and the program.
+// brindlow on the host: its options and variables, the host's disks, the desktop (or the console), and the program.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
+#include "launcher/HostDisks.h"
 #include "launcher/HostMachine.h"
 #include "launcher/HostSetup.h"
 #include "launcher/Options.h"
@@ -26,7 +28,9 @@ Where it looks:
   else ~/.config/brindlow. The swap file is win386.swp there (often a symbolic
   link to a real swap file), else in the folder that PagingDrive in section
   [386enh] of the Windows directory's system.ini names. Drive letters are host
-  folders: C: is / unless BRINDLOW_DRIVE_C says otherwise.
+  folders: C: is / unless BRINDLOW_DRIVE_C says otherwise. With none set and no
+  such folder, a Windows directory held in memory (C:\WINDOWS) shows the swap
+  in use as its win386.swp; a Windows directory that is set must be there.
 
 Options, each beside the variable it stands for (an option wins):
   --windows DIR             BRINDLOW_WINDOWS=DIR
@@ -35,8 +39,9 @@ Options, each beside the variable it stands for (an option wins):
                             the host folder of drive L: (C to Z); the option
                             may be given for each letter
   --swap file|in-use        BRINDLOW_SWAP=file|in-use
-                            file (the default): the win386.swp of the Windows
-                            directory; in-use: the swap in use (SwapTotal -
+                            file (the default with a Windows directory): the
+                            win386.swp of the Windows directory; in-use (the
+                            default without one): the swap in use (SwapTotal -
                             SwapFree of /proc/meminfo) is shown as the swap
                             file and the swap still free as its drive's free
                             space
@@ -61,7 +66,8 @@ Brindlow writes nothing: it saves no settings and creates no files; every start
 begins with the default interval and looks for the swap file anew.
 
 Exit status: 0 when the program ends, also when it locates nothing; 1 when it
-cannot go on; 2 for an unknown option or a value outside its choices.
+cannot go on, as with a Windows directory that is set but cannot be used; 2 for
+an unknown option or a value outside its choices.
 )";
 
 }  // namespace
@@ -87,12 +93,18 @@ int main(int argc, char** argv) {
     // Before the disks are made, so that their set-up is traced too.
     machine::set_trace_topics(read.settings.debug);
     launcher::HostSetup setup = launcher::host_setup(read.settings, env);
-    launcher::HostMachine machine(setup);
-    // The program itself says nothing of a set-up that locates nothing; the host's user is told.
-    std::string problem = machine.problem();
-    if (setup.disk.windows_folder.empty())
-        problem = "no Windows directory (neither BRINDLOW_WINDOWS nor HOME is set)" +
-                  (problem.empty() ? "" : "; " + problem);
-    if (!problem.empty()) std::fprintf(stderr, "brindlow: %s\n", problem.c_str());
+    auto disks = std::make_unique<launcher::HostDisks>(setup);
+    // A Windows directory that was asked for (or is the user's own) and cannot be used is the
+    // host's failure, before the desktop is reached; one in which the program itself locates
+    // nothing is the program's to end.
+    if (disks->disk().windows_directory().empty()) {
+        std::fprintf(stderr, "brindlow: %s\n", disks->problem().c_str());
+        return 1;
+    }
+    if (std::string problem = disks->problem(); !problem.empty())
+        std::fprintf(stderr, "brindlow: %s\n", problem.c_str());
+    if (std::string first = launcher::first_run_words(setup); !first.empty())
+        std::fprintf(stderr, "brindlow: %s\n", first.c_str());
+    launcher::HostMachine machine(std::move(disks), setup);
     return RunBrindlow();
 }

@@ -79,12 +79,25 @@ HostDisk::HostDisk(HostDiskSetup setup) : dos_(setup.dos) {
         else
             add_problem(std::string("drive ") + l + ": folder " + folder + ": " + real.why);
     }
+    if (setup.windows_in_memory) {
+        windows_in_memory_ = true;
+        windows_dir_ = memory_windows_directory;
+        BRINDLOW_TRACE(disk, "Windows directory %s is held in memory", windows_dir_.c_str());
+        return;
+    }
     WindowsPlacement placed = place_windows_directory(drives_, setup.windows_folder);
     if (placed.own_letter) drives_[placed.own_letter] = placed.folder;
     windows_dir_ = placed.dos_path;
     if (!placed.problem.empty()) add_problem(placed.problem);
     BRINDLOW_TRACE(disk, "Windows directory %s is %s", setup.windows_folder.c_str(),
                    windows_dir_.empty() ? "nowhere" : windows_dir_.c_str());
+}
+
+int HostDisk::depth_in_memory(const machine::DosPath& path) const {
+    if (!windows_in_memory_ || path.drive != 'C' || path.components.empty() ||
+        !machine::same_dos_name(path.components[0], "WINDOWS"))
+        return 0;
+    return int(std::min<std::size_t>(path.components.size(), 3));
 }
 
 void HostDisk::add_problem(const std::string& text) { problem_ += (problem_.empty() ? "" : "; ") + text; }
@@ -227,6 +240,18 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
     const std::string passed = folded(passed_by);
     if (!passed.empty() && !wildcards && machine::same_dos_name(pattern, passed))
         return {machine::DosError::no_more_files, {}};
+    // The Windows directory held in memory holds nothing; the host's folder of its name, if any,
+    // is not it.
+    if (int depth = depth_in_memory(*split)) {
+        if (depth == 3) return {machine::DosError::path_not_found, {}};
+        if (depth == 2 || !machine::attributes_admitted(machine::attr_directory, mask))
+            return {machine::DosError::no_more_files, {}};
+        machine::DirEntry folder;
+        folder.name = "WINDOWS";
+        folder.attr = machine::attr_directory;
+        dos_stamp(std::time(nullptr), folder);
+        return {machine::DosError::none, folder};
+    }
 
     // A name spelled as the host spells it, all the way, is found in one stat: the walk below
     // would take that exact spelling at every step. Only a folder that once needed another
@@ -313,7 +338,8 @@ std::optional<std::int64_t> HostDisk::free_space(char letter) {
 
 std::optional<std::string> HostDisk::read_file(std::string_view path, std::size_t cap) {
     auto split = machine::split_dos_path(path, current_drive());
-    if (!split || split->components.empty() || machine::has_wildcards(split->components.back()))
+    if (!split || split->components.empty() || machine::has_wildcards(split->components.back()) ||
+        depth_in_memory(*split))
         return std::nullopt;
     auto folder = host_folder_of(*split, split->components.size() - 1);
     if (!folder) return std::nullopt;

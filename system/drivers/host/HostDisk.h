@@ -16,10 +16,16 @@
 
 namespace host {
 
+// The Windows directory of a set-up that has none of its own.
+constexpr const char* memory_windows_directory = "C:\\WINDOWS";
+
 // The letters' host folders and the Windows directory's, as the launcher was told them.
 struct HostDiskSetup {
     std::map<char, std::string> drives;  // 'C'..'Z' to a host folder
     std::string windows_folder;          // host folder of the Windows directory; "" for none
+    // No folder at all: the Windows directory is C:\WINDOWS, held in memory and empty, for a user
+    // who has none of their own yet (a disk that wraps this one may show files in it).
+    bool windows_in_memory = false;
     machine::DosExtensions dos = machine::DosExtensions::all();  // the later DOS calls offered
 };
 
@@ -89,6 +95,9 @@ private:
     };
 
     void add_problem(const std::string& text);
+    // Within the Windows directory held in memory: 1 for the folder itself, 2 for a name in it,
+    // 3 for one deeper; 0 outside it.
+    int depth_in_memory(const machine::DosPath& path) const;
     std::optional<Found> host_folder_of(const machine::DosPath& path, std::size_t depth);
     std::optional<Found> host_name_in(const Found& folder, bool folder_stat_known, const std::string& component);
     // The folder's listing, read again unless kept (the one held for it, if any) still stands.
@@ -96,6 +105,7 @@ private:
 
     std::map<char, std::string> drives_;  // resolved host folders
     std::string windows_dir_;
+    bool windows_in_memory_ = false;
     std::string problem_;
     machine::DosExtensions dos_;
 

@@ -1,13 +1,17 @@
 // Placing the Windows directory's host folder among the drive letters.
 #include "system/drivers/host/WindowsPlacement.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "system/machine/Trace.h"
 #include "system/drivers/host/HostNames.h"
+#include "system/drivers/host/Meminfo.h"
 
 namespace host {
 
@@ -17,6 +21,11 @@ WindowsPlacement place_windows_directory(const std::map<char, std::string>& driv
     RealFolder found = real_folder(folder);
     if (found.path.empty()) {
         out.problem = "Windows directory " + folder + ": " + found.why;
+        return out;
+    }
+    // One that cannot be listed or entered would only ever show no swap file.
+    if (access(found.path.c_str(), R_OK | X_OK) != 0) {
+        out.problem = "Windows directory " + folder + ": " + error_words(errno);
         return out;
     }
     const std::string& real = found.path;

@@ -125,6 +125,8 @@ TEST_F(HostDiskTest, WindowsFolderThatCannotBeUsedSaysWhy) {
     fs::create_directories(root / "locked" / "win");
     fs::permissions(root, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
     fs::permissions(root / "locked", fs::perms::none);
+    fs::create_directories(root / "closed");
+    fs::permissions(root / "closed", fs::perms::none);
     struct {
         fs::path windows;
         const char* why;
@@ -133,12 +135,14 @@ TEST_F(HostDiskTest, WindowsFolderThatCannotBeUsedSaysWhy) {
         {root / "a-file", ": not a folder"},
         {root / "a-file" / "win", ": not a folder"},
         {root / "locked" / "win", ": permission denied"},
+        {root / "closed", ": permission denied"},
     };
     for (const auto& c : table) {
         std::string problem = problem_as_unprivileged({{{'C', root.string()}}, c.windows.string()});
         EXPECT_EQ(problem, "Windows directory " + c.windows.string() + c.why) << c.windows;
     }
     fs::permissions(root / "locked", fs::perms::owner_all);
+    fs::permissions(root / "closed", fs::perms::owner_all);
 }
 
 }  // namespace
