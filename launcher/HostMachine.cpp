@@ -2,7 +2,6 @@
 #include "launcher/HostMachine.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "launcher/AutoTray.h"
@@ -35,12 +34,12 @@ constexpr bool HaveSni = false;
 [[maybe_unused]] bool has_tray_host(x11::X11Display*) { return false; }
 #endif
 
-// A notification area BRINDLOW_TRAY names: whether the build has its driver and whether it needs
+// A notification area the tray setting names: whether the build has its driver and whether it needs
 // the desktop, what is said when either is missing, and how it takes the place of the display's
 // own (the desktop's XEmbed tray, or the console without a desktop). What is only known once it
 // is tried, a session bus or a host on it, its own function says.
 struct TrayKind {
-    std::string_view name;
+    TrayChoice choice;
     bool built;
     bool needs_desktop;
     const char* missing;          // after "BRINDLOW_TRAY=name: " when the driver or the desktop is
@@ -49,15 +48,14 @@ struct TrayKind {
 
 }  // namespace
 
-HostMachine::HostMachine() : HostMachine(host::disk_setup_from_environment()) {}
+HostMachine::HostMachine(const HostSetup& setup) : HostMachine(std::make_unique<HostDisks>(setup), setup) {}
 
-// The topics are chosen before the disk is made, so that its set-up is traced too.
-HostMachine::HostMachine(host::HostDiskSetup setup)
-    : disk_((machine::set_trace_topics_from_environment(), std::move(setup))) {
+HostMachine::HostMachine(std::unique_ptr<HostDisks> disks, const HostSetup& setup)
+    : disks_(std::move(disks)), tray_choice_(setup.tray) {
     std::string why;
     bool reached = false;
 #ifdef BRINDLOW_HAVE_X11
-    if (auto desktop = x11::X11Display::open(nullptr, &why, &reached)) {
+    if (auto desktop = x11::X11Display::open(setup.display ? setup.display->c_str() : nullptr, &why, &reached)) {
         desktop_ = desktop.get();
         clock_.add_source(desktop_);
         tray_ = &desktop->tray();
@@ -77,7 +75,7 @@ HostMachine::HostMachine(host::HostDiskSetup setup)
     clock_.add_source(&signals_);
     choose_tray();
     clock_.set_before_sleep(host::release_idle_memory);
-    machine_.disk = &disk_;
+    machine_.disk = &disks_->disk();
     machine_.clock = &clock_;
     machine_.display = display_.get();
     machine_.tray = tray_;
@@ -95,27 +93,17 @@ HostMachine::~HostMachine() {
 
 void HostMachine::choose_tray() {
     static constexpr TrayKind kinds[] = {
-        {"auto", true, false, "", &HostMachine::take_auto_tray},
-        {"sni", HaveSni, false, "this build has no StatusNotifierItem tray", &HostMachine::take_sni_tray},
-        {"xembed", true, true, "no X display; the console shows the icon", nullptr},
-        {"console", true, false, "", &HostMachine::take_console_tray},
+        {TrayChoice::automatic, true, false, "", &HostMachine::take_auto_tray},
+        {TrayChoice::sni, HaveSni, false, "this build has no StatusNotifierItem tray", &HostMachine::take_sni_tray},
+        {TrayChoice::xembed, true, true, "no X display; the console shows the icon", nullptr},
+        {TrayChoice::console, true, false, "", &HostMachine::take_console_tray},
     };
-    const char* value = std::getenv("BRINDLOW_TRAY");
-    std::string_view asked = value && *value ? value : "auto";
-    const TrayKind* kind = nullptr;
-    std::string names;
-    for (const TrayKind& k : kinds) {
-        if (k.name == asked) kind = &k;
-        names += (names.empty() ? "" : ", ") + std::string(k.name);
-    }
-    if (!kind) {
-        std::fprintf(stderr, "brindlow: BRINDLOW_TRAY: no tray \"%.*s\" (%s); auto is used\n", int(asked.size()),
-                     asked.data(), names.c_str());
-        kind = &kinds[0];
-    }
+    const TrayKind* kind = &kinds[0];
+    for (const TrayKind& k : kinds)
+        if (k.choice == tray_choice_) kind = &k;
     if (!kind->built || (kind->needs_desktop && !desktop_)) {
-        std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=%.*s: %s\n", int(kind->name.size()), kind->name.data(),
-                     kind->missing);
+        std::string_view name = name_of(kind->choice);
+        std::fprintf(stderr, "brindlow: BRINDLOW_TRAY=%.*s: %s\n", int(name.size()), name.data(), kind->missing);
         return;
     }
     if (kind->take) (this->*kind->take)();

@@ -1,4 +1,4 @@
-// The machine brindlow runs on: the host's own drivers, set up from the environment.
+// The machine brindlow runs on: the host's own drivers, set up as the launcher's settings say.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,8 @@
 #include "system/machine/Tray.h"
 #include "system/drivers/host/EndSignals.h"
 #include "system/drivers/host/HostClock.h"
-#include "system/drivers/host/HostDisk.h"
+#include "launcher/HostDisks.h"
+#include "launcher/HostSetup.h"
 
 namespace x11 {
 class X11Display;
@@ -32,13 +33,14 @@ class AutoTray;
 // does, through the quit message.
 class HostMachine {
 public:
-    HostMachine();
-    explicit HostMachine(host::HostDiskSetup setup);
+    explicit HostMachine(const HostSetup& setup);
+    // On disks made already, so that what they lack can be said before the desktop is reached.
+    HostMachine(std::unique_ptr<HostDisks> disks, const HostSetup& setup);
     ~HostMachine();
     HostMachine(const HostMachine&) = delete;
     HostMachine& operator=(const HostMachine&) = delete;
 
-    host::HostDisk& disk() { return disk_; }
+    HostDisks& disks() { return *disks_; }
     host::HostClock& clock() { return clock_; }
     machine::Display& display() { return *display_; }
     // The notification area in use; while no host is known, the one that waits for the first.
@@ -49,7 +51,7 @@ public:
     sni::SniTray* sni_tray() { return sni_.get(); }
 #endif
     // What the set-up lacks, for the program's message ("" when nothing).
-    const std::string& problem() const { return disk_.problem(); }
+    std::string problem() const { return disks_->problem(); }
 
 private:
     // BRINDLOW_TRAY's choice, over tray_, which starts as the display's own notification area.
@@ -58,7 +60,8 @@ private:
     void take_sni_tray();
     void take_console_tray();
 
-    host::HostDisk disk_;
+    std::unique_ptr<HostDisks> disks_;
+    TrayChoice tray_choice_;
     host::HostClock clock_;
     host::EndSignals signals_;
     std::unique_ptr<machine::Tray> own_tray_;  // a backend that is not part of the display

@@ -3,7 +3,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 namespace machine {
 namespace detail {
@@ -27,38 +26,36 @@ std::string_view name_of(TraceTopic topic) {
     return "?";
 }
 
-// The first name set_trace_topics did not know, kept for the caller's message.
-std::string_view unknown_name;
-
-}  // namespace
-
-std::string_view set_trace_topics(std::string_view list) {
-    unsigned topics = 0;
-    unknown_name = {};
+// Each name of the list in turn, with its topics (none for a name that is no topic).
+template <typename F>
+void each_topic_name(std::string_view list, F f) {
     while (!list.empty()) {
         std::size_t comma = list.find(',');
         std::string_view name = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
         if (name.empty()) continue;
-        bool known = false;
-        for (const TopicName& t : topic_names) {
-            if (name == t.name || name == "all") {
-                topics |= unsigned(t.topic);
-                known = true;
-            }
-        }
-        if (!known && unknown_name.empty()) unknown_name = name;
+        unsigned topics = 0;
+        for (const TopicName& t : topic_names)
+            if (name == t.name || name == "all") topics |= unsigned(t.topic);
+        f(name, topics);
     }
-    detail::trace_topics = topics;
-    return unknown_name;
 }
 
-void set_trace_topics_from_environment() {
-    const char* list = std::getenv("BRINDLOW_DEBUG");
-    std::string_view unknown = set_trace_topics(list ? list : "");
-    if (!unknown.empty())
-        std::fprintf(stderr, "brindlow: BRINDLOW_DEBUG: no topic \"%.*s\" (topics: tray, x11, disk, fonts, sni, memory, all)\n",
-                     int(unknown.size()), unknown.data());
+}  // namespace
+
+std::string_view unknown_trace_topic(std::string_view list) {
+    std::string_view unknown;
+    each_topic_name(list, [&](std::string_view name, unsigned topics) {
+        if (topics == 0 && unknown.empty()) unknown = name;
+    });
+    return unknown;
+}
+
+std::string_view set_trace_topics(std::string_view list) {
+    unsigned all = 0;
+    each_topic_name(list, [&](std::string_view, unsigned topics) { all |= topics; });
+    detail::trace_topics = all;
+    return unknown_trace_topic(list);
 }
 
 void trace_line(TraceTopic topic, const char* format, ...) {

@@ -14,11 +14,14 @@ extern unsigned trace_topics;  // read on every trace point, so a plain word and
 
 inline bool tracing(TraceTopic topic) { return (detail::trace_topics & unsigned(topic)) != 0; }
 
+// The names a list of topics may hold, for a message.
+constexpr const char* trace_topic_names = "tray, x11, disk, fonts, sni, memory, all";
+
 // A comma-separated list of topic names ("tray,x11", "all"); unknown names are ignored. Returns
-// the names it did not know, for the host to mention.
+// the first name it did not know (a part of list), for the launcher to mention.
 std::string_view set_trace_topics(std::string_view list);
-// BRINDLOW_DEBUG, read once by the host machine.
-void set_trace_topics_from_environment();
+// The first name of the list that is no topic; empty when every one is.
+std::string_view unknown_trace_topic(std::string_view list);
 
 // One line "brindlow: TOPIC: text" on standard error. Call through BRINDLOW_TRACE so that an
 // unset topic costs a test of one word and the arguments are never formatted.

@@ -15,6 +15,7 @@
 #include "app/Unit1.h"
 #include "system/machine/Machine.h"
 #include "system/drivers/host/HostDisk.h"
+#include "system/drivers/host/SwapInUseDisk.h"
 #include "system/win16/Reset.h"
 #include "tests/machine/disk_printers.h"
 
@@ -54,6 +55,7 @@ protected:
     ~HostFigures() override {
         made.reset();
         machine::install(nullptr);
+        swap_in_use.reset();
         disk.reset();
         if (mounted) std::system(("umount '" + drive.string() + "'").c_str());
         std::error_code ec;
@@ -85,10 +87,9 @@ protected:
     TForm1& start(Source source, machine::DosExtensions dos) {
         disk.emplace(host::HostDiskSetup{.drives = {{'C', drive.string()}},
                                          .windows_folder = (drive / "WINDOWS").string(),
-                                         .swap = source == Source::file ? host::SwapSource::file : host::SwapSource::in_use,
-                                         .meminfo = (scratch / "meminfo").string(),
                                          .dos = dos});
-        on_disk.disk = &*disk;
+        if (source == Source::in_use) swap_in_use.emplace(*disk, (scratch / "meminfo").string());
+        on_disk.disk = swap_in_use ? static_cast<machine::Disk*>(&*swap_in_use) : &*disk;
         machine::install(&on_disk);
         win16::reset_system();
         made.reset(new TForm1(nullptr));
@@ -99,6 +100,7 @@ protected:
     fs::path scratch, drive;
     bool mounted = false;
     std::optional<host::HostDisk> disk;
+    std::optional<host::SwapInUseDisk> swap_in_use;
     machine::Machine on_disk;
     std::unique_ptr<TForm1> made;
 };

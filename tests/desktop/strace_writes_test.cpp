@@ -1,4 +1,4 @@
-// brindlow writes nothing: every file call of a run under strace, on the desktop, on the console and with a user font folder fontconfig has no cache for, opens for reading only and changes no name.
+// brindlow writes nothing: every file call of a run under strace, on the desktop, on the console, at a first run and with a user font folder fontconfig has no cache for, opens for reading only and changes no name.
 #ifdef BRINDLOW_HAVE_X11
 
 #include <regex>
@@ -116,6 +116,29 @@ TEST_P(Strace, OnTheConsoleNothingIsOpenedForWriting) {
     end_traced_program();
     std::vector<std::string> writes = writing_calls(log());
     EXPECT_TRUE(writes.empty()) << "calls that write:\n" << joined(writes);
+}
+
+// A first run: nothing set and no Windows directory in the home, so the host holds one in
+// memory, whose win386.swp is the swap in use; not a file or folder of it appears anywhere.
+TEST_P(Strace, AFirstRunHoldsItsWindowsDirectoryInMemoryAndWritesNothing) {
+    fs::path home = scratch_ / "home";
+    fs::create_directories(home);
+    start_on_console({{"BRINDLOW_WINDOWS", ""}, {"BRINDLOW_DRIVE_C", ""}, {"HOME", home.string()},
+                      {"XDG_CONFIG_HOME", ""}, {"XDG_CACHE_HOME", (home / ".cache").string()},
+                      {"XDG_DATA_HOME", (home / ".local/share").string()}});
+    ASSERT_TRUE(poll_until([&] { return program_.out().find("tray: picture ICON_") != std::string::npos; }, 20000))
+        << program_.err();
+    end_traced_program();
+    EXPECT_NE(program_.err().find("brindlow: no Windows directory is set and " + home.string() +
+                                  "/.config/brindlow does not exist"),
+              std::string::npos)
+        << program_.err();
+    std::string calls = log();
+    // The log is real: the program read the swap in use.
+    EXPECT_NE(calls.find("\"/proc/meminfo\""), std::string::npos) << calls.substr(0, 2000);
+    std::vector<std::string> writes = writing_calls(calls);
+    EXPECT_TRUE(writes.empty()) << "calls that write:\n" << joined(writes);
+    EXPECT_TRUE(fs::is_empty(home));
 }
 
 // fontconfig left to itself scans a font folder that has no cache yet and writes the cache it

@@ -97,7 +97,9 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
         std::string err_starts;            // the one line of standard error, if any
     };
     const std::vector<std::string> help_has{
-        "Usage: brindlow [--help | --version]", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
+        "Usage: brindlow [OPTION]...", "--windows DIR", "--drive L=DIR", "--swap file|in-use",
+        "--tray auto|sni|xembed|console", "--debug TOPICS", "--display NAME", "-h, --help", "-V, --version",
+        "an option wins", "notification area", "win386.swp", "BRINDLOW_WINDOWS=DIR",
         "$XDG_CONFIG_HOME/brindlow", "~/.config/brindlow", "PagingDrive", "[386enh]", "system.ini",
         "BRINDLOW_DRIVE_<L>=DIR", "BRINDLOW_SWAP=file|in-use", "/proc/meminfo", "past 2 GiB whole",
         "BRINDLOW_TRAY=auto|sni|xembed|console", "BRINDLOW_DEBUG=TOPICS", "tray, x11, disk, fonts, sni, memory, or all",
@@ -106,9 +108,13 @@ TEST_F(BrindlowHost, LauncherOptionsAnswerWithTheirTextAndStatus) {
         {"--help", 0, help_has, ""},
         {"--help --version", 0, help_has, ""},
         {"--version", 0, {"brindlow " BRINDLOW_VERSION "\n"}, ""},
+        {"-h", 0, help_has, ""},
+        {"-V", 0, {"brindlow " BRINDLOW_VERSION "\n"}, ""},
         {"--verbose", 2, {}, "brindlow: unknown option '--verbose'"},
-        {"-h", 2, {}, "brindlow: unknown option '-h'"},
         {"win386.swp", 2, {}, "brindlow: unknown option 'win386.swp'"},
+        {"--tray bogus", 2, {}, "brindlow: --tray bogus: the choices are auto, sni, xembed and console"},
+        {"--swap=sometimes", 2, {}, "brindlow: --swap sometimes: the choices are file and in-use"},
+        {"--windows", 2, {}, "brindlow: --windows needs a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("brindlow " + c.args);
@@ -301,28 +307,102 @@ TEST_F(BrindlowHost, ShowsTheSwapInUseOfThisMachine) {
                 lines[0].c_str());
 }
 
-TEST_F(BrindlowHost, WindowsDirectoryThatIsAFileIsNamedAsNoFolder) {
+// A Windows directory that was set, or the user's own that is there, and cannot be used ends the
+// start before the desktop: one line that names it and why, and status 1.
+TEST_F(BrindlowHost, AWindowsDirectoryThatCannotBeUsedEndsWithStatus1AndOneLine) {
     std::ofstream(scratch / "a-file") << "x";
-    ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS='" + (scratch / "a-file").string() + "'");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_NE(run.err.find("brindlow: Windows directory " + (scratch / "a-file").string() + ": not a folder\n"),
-              std::string::npos)
-        << run.err;
+    fs::create_directories(scratch / "home/.config");
+    std::ofstream(scratch / "home/.config/brindlow") << "x";
+    const std::string missing = (scratch / "missing").string(), a_file = (scratch / "a-file").string(),
+                      home = (scratch / "home").string();
+    struct Case {
+        std::string env, args, said;
+    } cases[] = {
+        {"BRINDLOW_WINDOWS='" + missing + "'", "", "Windows directory " + missing + ": does not exist"},
+        {"", "--windows /nonexistent", "Windows directory /nonexistent: does not exist"},
+        {"BRINDLOW_WINDOWS='" + scratch.string() + "'", "--windows='" + missing + "'",
+         "Windows directory " + missing + ": does not exist"},
+        {"BRINDLOW_WINDOWS='" + a_file + "'", "", "Windows directory " + a_file + ": not a folder"},
+        {"HOME='" + home + "'", "", "Windows directory " + home + "/.config/brindlow: not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env + " brindlow " + c.args);
+        ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' " + c.env, c.args);
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "brindlow: " + c.said + "\n");
+    }
 }
 
-// Nothing is located, so the program ends at once without a word of its own; the host's line
-// says why.
-TEST_F(BrindlowHost, WindowsDirectoryThatDoesNotExistEndsAtOnceAndIsNamedOnStandardError) {
+// The program locates nothing (PagingDrive present and empty, no swap file in the Windows
+// directory) and ends at once as it does, with its own status and no word of its own.
+TEST_F(BrindlowHost, AStartThatLocatesNothingEndsAsTheProgramEnds) {
+    fs::create_directories(scratch / "WINDOWS");
+    std::ofstream(scratch / "WINDOWS" / "system.ini") << "[386enh]\nPagingDrive=\n";
     ProgramRun run = run_brindlow(scratch, "BRINDLOW_DRIVE_C='" + scratch.string() + "' BRINDLOW_WINDOWS='" +
-                                        (scratch / "missing").string() + "'");
+                                               (scratch / "WINDOWS").string() + "'");
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    std::istringstream err(run.err);
-    std::string first;
-    std::getline(err, first);
-    EXPECT_EQ(first.find("brindlow: "), 0u) << run.err;
-    EXPECT_NE(first.find("missing"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("tray"), std::string::npos) << run.err;
 }
+
+// A first run: nothing set and no Windows directory of the user's, so one held in memory shows
+// the swap in use as its win386.swp, which one line says, and nothing appears in the home. The
+// swap is the test's own: a meminfo file put over /proc/meminfo for the program alone (a mount
+// namespace of its own, which needs root).
+struct FirstRunCase {
+    const char* what;
+    long long total_kib, free_kib;
+    const char* said;  // after "brindlow: no Windows directory is set and HOME/.config/brindlow does not exist"
+    const char* tray;
+};
+
+void PrintTo(const FirstRunCase& c, std::ostream* os) { *os << c.what; }
+
+class BrindlowHostFirstRun : public BrindlowHost, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(BrindlowHostFirstRun, ShowsTheSwapInUseFromAWindowsDirectoryInMemory) {
+    const FirstRunCase& c = GetParam();
+    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "a mount namespace of its own needs root";
+    fs::path home = scratch / "home";
+    fs::create_directories(home);
+    std::ofstream(scratch / "meminfo") << "MemTotal:       16318252 kB\nSwapTotal:      " << c.total_kib
+                                       << " kB\nSwapFree:       " << c.free_kib << " kB\n";
+    fs::path err = scratch / "stderr.txt";
+    std::string command = "env -i HOME='" + home.string() + "' unshare -m sh -c \"mount --bind '" +
+                          (scratch / "meminfo").string() + "' /proc/meminfo && exec timeout -s INT 3 '" BRINDLOW_BINARY_DIR
+                          "/launcher/brindlow'\" 2>'" + err.string() + "'; echo \"exit=$?\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+    pclose(pipe);
+    std::ifstream in(err);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_NE(out.find("exit=124"), std::string::npos) << out << said.str();
+    std::vector<std::string> lines = lines_of(said.str());
+    ASSERT_EQ(lines.size(), 2u) << said.str();
+    EXPECT_EQ(lines[0], "brindlow: no Windows directory is set and " + home.string() + "/.config/brindlow does not exist" +
+                            c.said);
+    EXPECT_EQ(lines[1].find("brindlow: no X display"), 0u) << said.str();
+    std::vector<std::string> tray = tray_lines(out.substr(0, out.find("exit=")));
+    ASSERT_FALSE(tray.empty()) << out;
+    EXPECT_EQ(tray[0], c.tray);
+    EXPECT_TRUE(fs::is_empty(home)) << "something was written in the home";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrindlowHostFirstRun,
+    ::testing::Values(
+        FirstRunCase{"WithSwap", 8 * 1024 * 1024, 7 * 1024 * 1024,
+                     "; showing the swap in use (of 8192.0 MB) from a Windows directory held in memory",
+                     "tray: picture ICON_4, tip disk space used by swap file: 1024.0 MB (13 %)"},
+        FirstRunCase{"WithoutSwap", 0, 0,
+                     ", and this machine has no swap; a Windows directory held in memory shows 0.0 MB (0 %)",
+                     "tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(BrindlowHost, SwapFileMissingEverywhereShowsNothingUsed) {
     fs::create_directories(scratch / "WINDOWS");
@@ -332,6 +412,28 @@ TEST_F(BrindlowHost, SwapFileMissingEverywhereShowsNothingUsed) {
     std::vector<std::string> lines = tray_lines(run.out);
     ASSERT_FALSE(lines.empty()) << run.out;
     EXPECT_EQ(lines[0].find("tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)"), 0u) << run.out;
+}
+
+// The options reach the host's settings, each over its variable: here a Windows directory that
+// is there over one that is not, the disk's traces asked for on the command line, and a display.
+TEST_F(BrindlowHost, OptionsSetTheHostUpOverTheirVariables) {
+    fs::create_directories(scratch / "WINDOWS");
+    ProgramRun run = run_brindlow(scratch, "BRINDLOW_WINDOWS=/nonexistent BRINDLOW_DEBUG=tray DISPLAY=:59998",
+                                  "--drive C='" + scratch.string() + "' --windows='" + (scratch / "WINDOWS").string() +
+                                      "' --debug disk --tray console --display :59999");
+    EXPECT_EQ(run.exit_code, interrupted) << run.err;
+    std::vector<std::string> lines = tray_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out << run.err;
+    EXPECT_EQ(lines[0], "tray: picture ICON_2, tip disk space used by swap file: 0.0 MB (0 %)") << run.out;
+    EXPECT_NE(run.err.find("brindlow: disk: Windows directory " + (scratch / "WINDOWS").string() + " is C:\\WINDOWS\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("brindlow: tray: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("nonexistent"), std::string::npos) << run.err;
+#ifdef BRINDLOW_HAVE_X11
+    // No server listens on either display.
+    EXPECT_NE(run.err.find("brindlow: no X display (cannot open display :59999)"), std::string::npos) << run.err;
+#endif
 }
 
 // Once it has settled after its start, the program hands the pages of its code back to the kernel;

@@ -127,7 +127,7 @@ TEST_F(Installed, TheDesktopsCheckersAcceptTheFiles) {
     }
 }
 
-// The manual page names every setting --help names, and its version is the program's.
+// The manual page names every setting and option --help names, and its version is the program's.
 TEST_F(Installed, ManualPageNamesWhatHelpNames) {
     Output page = shell("gzip -dc '" + (prefix_ / "share/man/man1/brindlow.1.gz").string() + "'");
     ASSERT_EQ(page.status, 0) << page.text;
@@ -139,6 +139,17 @@ TEST_F(Installed, ManualPageNamesWhatHelpNames) {
         named.insert(it->str());
     EXPECT_GE(named.size(), 5u) << help.text;
     for (const std::string& name : named) EXPECT_NE(page.text.find(name), std::string::npos) << name;
+    // Each option too, its hyphens escaped as roff wants them.
+    static const std::regex option(R"((^|[ ,])(--[a-z]+|-[a-zA-Z])\b)");
+    std::set<std::string> options;
+    for (auto it = std::sregex_iterator(help.text.begin(), help.text.end(), option); it != std::sregex_iterator(); ++it)
+        options.insert((*it)[2].str());
+    EXPECT_GE(options.size(), 8u) << help.text;
+    for (std::string name : options) {
+        std::string roff;
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.text.find(roff), std::string::npos) << name << " as " << roff;
+    }
     for (const char* also : {"DISPLAY", "/proc/meminfo", "PagingDrive", "writes nothing", "past 2 GiB"})
         EXPECT_NE(page.text.find(also), std::string::npos) << also;
     EXPECT_NE(page.text.find(".TH BRINDLOW 1 "), std::string::npos);

@@ -9,99 +9,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "system/machine/Trace.h"
-#include "system/machine/CodePages.h"
+#include "system/drivers/host/HostNames.h"
 #include "system/drivers/host/Meminfo.h"
+#include "system/drivers/host/WindowsPlacement.h"
 
 namespace host {
 namespace {
-
-constexpr std::size_t dos_name_max = 12;
-
-std::string oem_to_utf8(std::string_view oem) {
-    std::string out;
-    for (char ch : oem) machine::append_utf8(out, machine::oem_to_unicode(static_cast<unsigned char>(ch)));
-    return out;
-}
-
-// Decodes one UTF-8 character from the front of s; nothing for a malformed sequence.
-std::optional<char32_t> next_utf8(std::string_view& s) {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    std::size_t len = b(0) < 0x80 ? 1 : (b(0) & 0xE0) == 0xC0 ? 2 : (b(0) & 0xF0) == 0xE0 ? 3
-                                      : (b(0) & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || s.size() < len) return std::nullopt;
-    char32_t u = len == 1 ? b(0) : b(0) & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return std::nullopt;
-        u = (u << 6) | (b(i) & 0x3F);
-    }
-    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (u < least[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
-    s.remove_prefix(len);
-    return u;
-}
-
-// The OEM spelling of a host name, if DOS can name it at all.
-std::optional<std::string> utf8_to_oem(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    while (!name.empty()) {
-        // Printable ASCII is itself in OEM 437: the usual name takes no look-up.
-        const unsigned char c = static_cast<unsigned char>(name.front());
-        if (c >= 0x20 && c < 0x7F) {
-            if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos) return std::nullopt;
-            out += char(c);
-            name.remove_prefix(1);
-            continue;
-        }
-        auto u = next_utf8(name);
-        if (!u || *u < 0x20 || std::u32string_view(U"\\/:*?\"<>|").find(*u) != std::u32string_view::npos)
-            return std::nullopt;
-        auto oem = machine::unicode_to_oem(*u);
-        if (!oem) return std::nullopt;
-        out += char(*oem);
-    }
-    return out;
-}
-
-// The folder a host path names, resolved; else why not.
-struct RealFolder {
-    std::string path;
-    std::string why;
-};
-
-RealFolder real_folder(const std::string& path) {
-    if (path.empty()) return {"", "is not set"};
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved)) return {"", error_words(errno)};
-    struct stat st {};
-    if (stat(resolved, &st) != 0) return {"", error_words(errno)};
-    if (!S_ISDIR(st.st_mode)) return {"", error_words(ENOTDIR)};
-    return {resolved, ""};
-}
-
-std::string join(const std::string& folder, std::string_view name) {
-    std::string out;
-    out.reserve(folder.size() + 1 + name.size());
-    if (folder != "/") out += folder;
-    out += '/';
-    out += name;
-    return out;
-}
-
-std::string folded(std::string_view oem) {
-    std::string out(oem);
-    for (char& c : out) c = char(machine::oem_upper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A listing is kept only when the folder had not changed for this long before it was read: a
 // change within the file system's timestamp granularity (coarse clocks, whole seconds on some
@@ -118,41 +38,6 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
 }
 
 constexpr std::size_t listings_kept = 16;
-
-constexpr std::string_view swap_file_name = "WIN386.SWP";
-
-void convert_stamp(std::time_t when, machine::DirEntry& e) {
-    std::tm t{};
-    if (!localtime_r(&when, &t) || t.tm_year < 80) {
-        e.time = 0;
-        e.date = 1 << 5 | 1;  // 1 January 1980, the first day DOS can hold
-        return;
-    }
-    if (t.tm_year > 207) {
-        e.time = 23 << 11 | 59 << 5 | 29;
-        e.date = std::uint16_t(127 << 9 | 12 << 5 | 31);
-        return;
-    }
-    e.time = std::uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
-    e.date = std::uint16_t((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
-}
-
-// The swap file's time seldom changes between checks, and localtime_r takes the zone's lock and
-// rules each time: the last answer is kept. localtime_r reads the zone once, at its first call,
-// so the answer for one time stays the same for the run.
-void dos_stamp(std::time_t when, machine::DirEntry& e) {
-    struct Last {
-        std::time_t when;
-        std::uint16_t time, date;
-    };
-    static std::optional<Last> last;
-    if (!last || last->when != when) {
-        convert_stamp(when, e);
-        last = Last{when, e.time, e.date};
-    }
-    e.time = last->time;
-    e.date = last->date;
-}
 
 // The entry of a host name as DOS shows it; nothing when it cannot be shown or its target is
 // gone (a dangling link).
@@ -180,43 +65,11 @@ std::optional<machine::DirEntry> entry_of(const std::string& folder, std::string
 
 }  // namespace
 
-HostDiskSetup disk_setup_from_environment() {
-    auto env = [](const std::string& name) -> std::string {
-        const char* v = std::getenv(name.c_str());
-        return v ? v : "";
-    };
-    HostDiskSetup setup;
-    for (char letter = 'C'; letter <= 'Z'; ++letter) {
-        std::string folder = env(std::string("BRINDLOW_DRIVE_") + letter);
-        if (!folder.empty())
-            setup.drives[letter] = folder;
-        else if (letter == 'C')
-            setup.drives[letter] = "/";
-    }
-    setup.windows_folder = env("BRINDLOW_WINDOWS");
-    if (setup.windows_folder.empty()) {
-        std::string config = env("XDG_CONFIG_HOME");
-        if (config.empty() || config.front() != '/') {
-            std::string home = env("HOME");
-            config = home.empty() ? "" : home + "/.config";
-        }
-        if (!config.empty()) setup.windows_folder = config + "/brindlow";
-    }
-    // A mistyped value watches what it would have watched without one, and says so.
-    std::string swap = env("BRINDLOW_SWAP");
-    if (swap == "in-use")
-        setup.swap = SwapSource::in_use;
-    else if (!swap.empty() && swap != "file")
-        setup.problem = "BRINDLOW_SWAP=" + swap + " is neither \"file\" nor \"in-use\"; watching the swap file";
-    return setup;
-}
-
 bool HostDisk::FolderKey::operator==(const FolderKey& o) const {
     return dev == o.dev && ino == o.ino && size == o.size && same_time(mtime, o.mtime) && same_time(ctime, o.ctime);
 }
 
-HostDisk::HostDisk(HostDiskSetup setup)
-    : problem_(std::move(setup.problem)), dos_(setup.dos), swap_(setup.swap), meminfo_(std::move(setup.meminfo)) {
+HostDisk::HostDisk(HostDiskSetup setup) : dos_(setup.dos) {
     for (const auto& [letter, folder] : setup.drives) {
         char l = Disk::upper_ascii(letter);
         if (l < 'A' || l > 'Z') continue;
@@ -226,79 +79,28 @@ HostDisk::HostDisk(HostDiskSetup setup)
         else
             add_problem(std::string("drive ") + l + ": folder " + folder + ": " + real.why);
     }
-    place_windows_directory(setup.windows_folder);
-    if (auto split = machine::split_dos_path(windows_dir_, 'C')) windows_path_ = *split;
-    if (swap_ == SwapSource::in_use && !windows_dir_.empty() && windows_path_.drive != 'C')
-        add_problem("the Windows directory is " + windows_dir_ +
-                    ", so the swap still free is that drive's free space, while the figures weigh the swap "
-                    "in use against the free space of C:");
-    BRINDLOW_TRACE(disk, "Windows directory %s is %s; the swap file is %s", setup.windows_folder.c_str(),
-                   windows_dir_.empty() ? "nowhere" : windows_dir_.c_str(),
-                   swap_ == SwapSource::in_use ? ("the swap in use, from " + meminfo_).c_str() : "a file");
+    if (setup.windows_in_memory) {
+        windows_in_memory_ = true;
+        windows_dir_ = memory_windows_directory;
+        BRINDLOW_TRACE(disk, "Windows directory %s is held in memory", windows_dir_.c_str());
+        return;
+    }
+    WindowsPlacement placed = place_windows_directory(drives_, setup.windows_folder);
+    if (placed.own_letter) drives_[placed.own_letter] = placed.folder;
+    windows_dir_ = placed.dos_path;
+    if (!placed.problem.empty()) add_problem(placed.problem);
+    BRINDLOW_TRACE(disk, "Windows directory %s is %s", setup.windows_folder.c_str(),
+                   windows_dir_.empty() ? "nowhere" : windows_dir_.c_str());
+}
+
+int HostDisk::depth_in_memory(const machine::DosPath& path) const {
+    if (!windows_in_memory_ || path.drive != 'C' || path.components.empty() ||
+        !machine::same_dos_name(path.components[0], "WINDOWS"))
+        return 0;
+    return int(std::min<std::size_t>(path.components.size(), 3));
 }
 
 void HostDisk::add_problem(const std::string& text) { problem_ += (problem_.empty() ? "" : "; ") + text; }
-
-void HostDisk::place_windows_directory(const std::string& folder) {
-    if (folder.empty()) {
-        add_problem("no Windows directory (neither BRINDLOW_WINDOWS nor HOME is set)");
-        return;
-    }
-    RealFolder found = real_folder(folder);
-    if (found.path.empty()) {
-        add_problem("Windows directory " + folder + ": " + found.why);
-        return;
-    }
-    const std::string& real = found.path;
-    // The drive whose folder holds it most closely, as long as DOS can spell the rest of the way
-    // within what the program's search passes.
-    std::vector<std::pair<char, std::string>> holders;
-    for (const auto& [letter, root] : drives_) {
-        if (root == "/" || real == root || real.starts_with(root + "/")) holders.emplace_back(letter, root);
-    }
-    std::stable_sort(holders.begin(), holders.end(),
-                     [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
-    std::string too_long;
-    for (const auto& [letter, root] : holders) {
-        std::string rest = real.substr(root == "/" ? 0 : root.size());
-        std::string dos = std::string(1, letter) + ":";
-        bool spelled = true;
-        std::string_view tail = rest;
-        while (spelled && !tail.empty()) {
-            tail.remove_prefix(1);  // the '/'
-            std::size_t end = tail.find('/');
-            auto oem = utf8_to_oem(tail.substr(0, end));
-            spelled = oem.has_value();
-            if (spelled) dos += "\\" + *oem;
-            tail = end == tail.npos ? std::string_view{} : tail.substr(end);
-        }
-        if (dos.size() == 2) dos += "\\";
-        if (spelled && dos.size() <= windows_directory_max) {
-            windows_dir_ = dos;
-            return;
-        }
-        if (spelled && too_long.empty()) too_long = dos;
-    }
-    // A folder DOS cannot spell, or spells too long, becomes the root of a letter of its own.
-    for (char letter = 'Z'; letter >= 'C'; --letter) {
-        if (!drives_.count(letter)) {
-            drives_[letter] = real;
-            windows_dir_ = std::string(1, letter) + ":\\";
-            BRINDLOW_TRACE(disk, "Windows directory %s: %s; it is the root of %c:", real.c_str(),
-                           too_long.empty() ? "DOS cannot spell it"
-                                            : ("its DOS path has " + std::to_string(too_long.size()) +
-                                               " characters")
-                                                  .c_str(),
-                           letter);
-            return;
-        }
-    }
-    add_problem("Windows directory " + folder + ": " +
-                (too_long.empty() ? std::string("DOS cannot spell it")
-                                  : "its DOS path " + too_long + " is longer than " +
-                                        std::to_string(windows_directory_max) + " characters") +
-                ", and no drive letter is left to make it the root of one");
-}
 
 std::string HostDisk::folder_of(char letter) const {
     auto it = drives_.find(Disk::upper_ascii(letter));
@@ -430,65 +232,25 @@ std::optional<HostDisk::Found> HostDisk::host_folder_of(const machine::DosPath& 
     return folder;
 }
 
-bool HostDisk::in_windows_directory(const machine::DosPath& path) const {
-    if (windows_dir_.empty() || path.drive != windows_path_.drive ||
-        path.components.size() != windows_path_.components.size() + 1)
-        return false;
-    for (std::size_t i = 0; i < windows_path_.components.size(); ++i)
-        if (!machine::same_dos_name(path.components[i], windows_path_.components[i])) return false;
-    return true;
-}
-
-// The swap in use as a file of the Windows directory; nothing while the meminfo cannot be read,
-// which the host's user is told once each time it begins.
-std::optional<machine::DirEntry> HostDisk::swap_in_use_entry() {
-    MeminfoReading r = read_meminfo_swap(meminfo_);
-    if (!r.swap) {
-        if (!meminfo_failing_)
-            std::fprintf(stderr, "brindlow: %s: %s; the swap in use is shown as a missing swap file until it can be read\n",
-                         meminfo_.c_str(), r.why.c_str());
-        meminfo_failing_ = true;
-        BRINDLOW_TRACE(disk, "meminfo %s cannot be read: %s", meminfo_.c_str(), r.why.c_str());
-        return std::nullopt;
-    }
-    meminfo_failing_ = false;
-    last_swap_free_ = r.swap->free;
-    BRINDLOW_TRACE(disk, "meminfo %s read: swap in use %lld bytes, free %lld bytes", meminfo_.c_str(),
-                   static_cast<long long>(r.swap->in_use), static_cast<long long>(r.swap->free));
-    machine::DirEntry e;
-    e.name = std::string(swap_file_name);
-    e.attr = machine::attr_read_only;  // nobody writes to it through DOS
-    e.size = r.swap->in_use;
-    dos_stamp(std::time(nullptr), e);
-    return e;
-}
-
-std::optional<std::int64_t> HostDisk::swap_free() {
-    MeminfoReading r = read_meminfo_swap(meminfo_);
-    if (!r.swap) {
-        BRINDLOW_TRACE(disk, "meminfo %s cannot be read: %s; the swap still free stays %lld bytes",
-                       meminfo_.c_str(), r.why.c_str(), static_cast<long long>(last_swap_free_));
-        return last_swap_free_;
-    }
-    last_swap_free_ = r.swap->free;
-    BRINDLOW_TRACE(disk, "meminfo %s read: swap free %lld bytes", meminfo_.c_str(),
-                   static_cast<long long>(r.swap->free));
-    return r.swap->free;
-}
-
-machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mask) {
+machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mask, std::string_view passed_by) {
     auto split = machine::split_dos_path(path, current_drive());
     if (!split || split->components.empty()) return {machine::DosError::path_not_found, {}};
     const std::string& pattern = split->components.back();
     const bool wildcards = machine::has_wildcards(pattern);
-
-    // The swap in use stands in the Windows directory in place of any file of its name there.
-    const bool swap_here = swap_ == SwapSource::in_use && in_windows_directory(*split) &&
-                           machine::dos_name_matches(pattern, swap_file_name);
-    if (swap_here) {
-        auto e = swap_in_use_entry();
-        if (e && machine::attributes_admitted(e->attr, mask)) return {machine::DosError::none, *e};
-        if (!wildcards) return {machine::DosError::no_more_files, {}};
+    const std::string passed = folded(passed_by);
+    if (!passed.empty() && !wildcards && machine::same_dos_name(pattern, passed))
+        return {machine::DosError::no_more_files, {}};
+    // The Windows directory held in memory holds nothing; the host's folder of its name, if any,
+    // is not it.
+    if (int depth = depth_in_memory(*split)) {
+        if (depth == 3) return {machine::DosError::path_not_found, {}};
+        if (depth == 2 || !machine::attributes_admitted(machine::attr_directory, mask))
+            return {machine::DosError::no_more_files, {}};
+        machine::DirEntry folder;
+        folder.name = "WINDOWS";
+        folder.attr = machine::attr_directory;
+        dos_stamp(std::time(nullptr), folder);
+        return {machine::DosError::none, folder};
     }
 
     // A name spelled as the host spells it, all the way, is found in one stat: the walk below
@@ -503,9 +265,10 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
         return key;
     };
     std::string root = folder_of(split->drive);
-    if (!root.empty() && !wildcards && !swap_here && (walked_.empty() || !walked_.count(dos_folder()))) {
+    if (!root.empty() && !wildcards && (walked_.empty() || !walked_.count(dos_folder()))) {
         std::string parent = root;
-        for (std::size_t i = 0; i + 1 < split->components.size(); ++i) parent = join(parent, oem_to_utf8(split->components[i]));
+        for (std::size_t i = 0; i + 1 < split->components.size(); ++i)
+            parent = join(parent, oem_to_utf8(split->components[i]));
         const std::string name = oem_to_utf8(pattern);
         const std::string whole = join(parent, name);
         struct stat st {};
@@ -533,7 +296,7 @@ machine::FindResult HostDisk::find_first(std::string_view path, std::uint8_t mas
             for (std::size_t i = 0; i < l->size(); ++i) {
                 // Matching folds case, so the folded spelling serves.
                 if (!l->spelled[i] || !machine::dos_name_matches(pattern, l->fold(i))) continue;
-                if (swap_here && l->fold(i) == swap_file_name) continue;
+                if (!passed.empty() && l->fold(i) == passed) continue;
                 auto e = entry_of(folder->path, l->name(i));
                 if (e && machine::attributes_admitted(e->attr, mask)) {
                     found = e;
@@ -558,8 +321,6 @@ std::optional<std::int64_t> HostDisk::free_space(char letter) {
         BRINDLOW_TRACE(disk, "free space of %c: no such drive", letter);
         return std::nullopt;
     }
-    if (swap_ == SwapSource::in_use && Disk::upper_ascii(letter) == windows_path_.drive && !windows_dir_.empty())
-        return swap_free();
     struct statvfs vfs {};
     if (statvfs(folder.c_str(), &vfs) != 0) {
         BRINDLOW_TRACE(disk, "free space of %c: (%s): %s", letter, folder.c_str(), error_words(errno).c_str());
@@ -577,11 +338,8 @@ std::optional<std::int64_t> HostDisk::free_space(char letter) {
 
 std::optional<std::string> HostDisk::read_file(std::string_view path, std::size_t cap) {
     auto split = machine::split_dos_path(path, current_drive());
-    if (!split || split->components.empty() || machine::has_wildcards(split->components.back()))
-        return std::nullopt;
-    // The swap in use has no content to read.
-    if (swap_ == SwapSource::in_use && in_windows_directory(*split) &&
-        machine::same_dos_name(split->components.back(), swap_file_name))
+    if (!split || split->components.empty() || machine::has_wildcards(split->components.back()) ||
+        depth_in_memory(*split))
         return std::nullopt;
     auto folder = host_folder_of(*split, split->components.size() - 1);
     if (!folder) return std::nullopt;

@@ -16,23 +16,18 @@
 
 namespace host {
 
-// What the Windows directory's win386.swp stands for: the file found there (often a link to a
-// real swap file), or the machine's swap in use, its drive's free space being the swap still free.
-enum class SwapSource { file, in_use };
+// The Windows directory of a set-up that has none of its own.
+constexpr const char* memory_windows_directory = "C:\\WINDOWS";
 
+// The letters' host folders and the Windows directory's, as the launcher was told them.
 struct HostDiskSetup {
     std::map<char, std::string> drives;  // 'C'..'Z' to a host folder
-    std::string windows_folder;          // host folder of the Windows directory
-    SwapSource swap = SwapSource::file;
-    std::string meminfo = "/proc/meminfo";  // where the swap in use is read
-    std::string problem = {};               // what the environment asked for and did not get
+    std::string windows_folder;          // host folder of the Windows directory; "" for none
+    // No folder at all: the Windows directory is C:\WINDOWS, held in memory and empty, for a user
+    // who has none of their own yet (a disk that wraps this one may show files in it).
+    bool windows_in_memory = false;
     machine::DosExtensions dos = machine::DosExtensions::all();  // the later DOS calls offered
 };
-
-// The set-up the environment asks for: BRINDLOW_DRIVE_C .. BRINDLOW_DRIVE_Z (C: is "/" unless
-// set), BRINDLOW_WINDOWS (else $XDG_CONFIG_HOME/brindlow, else ~/.config/brindlow) and
-// BRINDLOW_SWAP ("file", the default, or "in-use").
-HostDiskSetup disk_setup_from_environment();
 
 // Names pass between the host's UTF-8 and OEM. A host name that OEM cannot spell (a character
 // outside the code page, a byte sequence that is no UTF-8, a character DOS reserves for paths
@@ -47,7 +42,12 @@ public:
 
     machine::DosExtensions dos_extensions() override { return dos_; }
     std::string windows_directory() override { return windows_dir_; }
-    machine::FindResult find_first(std::string_view path, std::uint8_t mask) override;
+    machine::FindResult find_first(std::string_view path, std::uint8_t mask) override {
+        return find_first(path, mask, {});
+    }
+    // The same, passing by the entries DOS spells passed_by: the name a disk that wraps this one
+    // shows a file of its own under.
+    machine::FindResult find_first(std::string_view path, std::uint8_t mask, std::string_view passed_by);
     std::optional<std::int64_t> free_space(char letter) override;
     std::optional<std::string> read_file(std::string_view path, std::size_t cap) override;
 
@@ -56,10 +56,6 @@ public:
     const std::string& problem() const { return problem_; }
     // The host folder a letter stands for, "" when it is unmapped.
     std::string folder_of(char letter) const;
-
-    // The longest Windows directory DOS takes whole in the program's search for its swap file:
-    // DOS takes 79 characters of a search path, and "\win386.swp" follows the directory.
-    static constexpr std::size_t windows_directory_max = 79 - 11;
 
 private:
     struct FolderKey {
@@ -99,26 +95,19 @@ private:
     };
 
     void add_problem(const std::string& text);
-    void place_windows_directory(const std::string& folder);
+    // Within the Windows directory held in memory: 1 for the folder itself, 2 for a name in it,
+    // 3 for one deeper; 0 outside it.
+    int depth_in_memory(const machine::DosPath& path) const;
     std::optional<Found> host_folder_of(const machine::DosPath& path, std::size_t depth);
     std::optional<Found> host_name_in(const Found& folder, bool folder_stat_known, const std::string& component);
     // The folder's listing, read again unless kept (the one held for it, if any) still stands.
     const Listing* listing_of(const Found& folder, bool folder_stat_known, Listing* kept);
 
-    bool in_windows_directory(const machine::DosPath& path) const;
-    std::optional<machine::DirEntry> swap_in_use_entry();
-    std::optional<std::int64_t> swap_free();
-
     std::map<char, std::string> drives_;  // resolved host folders
     std::string windows_dir_;
-    machine::DosPath windows_path_;
+    bool windows_in_memory_ = false;
     std::string problem_;
     machine::DosExtensions dos_;
-
-    SwapSource swap_ = SwapSource::file;
-    std::string meminfo_;
-    std::int64_t last_swap_free_ = 0;  // what the drive shows while the meminfo cannot be read
-    bool meminfo_failing_ = false;
 
     std::unordered_map<std::string, Listing> listings_;  // by host folder
     std::unordered_set<std::string> walked_;              // DOS folders whose host spelling differs

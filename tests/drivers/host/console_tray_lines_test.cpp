@@ -104,9 +104,9 @@ TEST(ConsoleFallback, ADisplayThatCannotBeReachedGivesTheConsoleAndOneLine) {
     dup2(fileno(capture), 2);
     std::string err;
     {
-        host::HostDiskSetup setup;
-        setup.drives['C'] = "/";
-        setup.windows_folder = "/tmp";
+        launcher::HostSetup setup;
+        setup.disk.drives['C'] = "/";
+        setup.disk.windows_folder = "/tmp";
         launcher::HostMachine m(setup);
         EXPECT_EQ(m.desktop(), nullptr);
         m.clock().wait_until(m.clock().now());

@@ -281,9 +281,9 @@ protected:
         look = std::make_unique<Look>(server.name());
         // tint2 waits for a window manager until the desktop count is set.
         run(server.name(), "xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1");
-        host::HostDiskSetup setup;
-        setup.drives['C'] = "/";
-        setup.windows_folder = "/tmp";
+        launcher::HostSetup setup;
+        setup.disk.drives['C'] = "/";
+        setup.disk.windows_folder = "/tmp";
         machine = std::make_unique<launcher::HostMachine>(setup);
         ASSERT_NE(machine->desktop(), nullptr) << "the driver did not reach " << server.name();
     }

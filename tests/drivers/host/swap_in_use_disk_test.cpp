@@ -15,6 +15,7 @@
 #include "system/machine/Machine.h"
 #include "system/drivers/host/HostDisk.h"
 #include "system/drivers/host/Meminfo.h"
+#include "system/drivers/host/SwapInUseDisk.h"
 #include "system/win16/Dos.h"
 
 namespace fs = std::filesystem;
@@ -49,11 +50,10 @@ protected:
     }
 
     // The disk the program would run on, installed as the machine's.
-    host::HostDisk& start() {
-        disk.emplace(host::HostDiskSetup{.drives = {{'C', root.string()}, {'D', (root / "other").string()}},
-                                         .windows_folder = (root / "WINDOWS").string(),
-                                         .swap = host::SwapSource::in_use,
-                                         .meminfo = meminfo.string()});
+    host::SwapInUseDisk& start() {
+        host_disk.emplace(host::HostDiskSetup{.drives = {{'C', root.string()}, {'D', (root / "other").string()}},
+                                              .windows_folder = (root / "WINDOWS").string()});
+        disk.emplace(*host_disk, meminfo.string());
         on_disk.disk = &*disk;
         machine::install(&on_disk);
         return *disk;
@@ -78,7 +78,8 @@ protected:
 
     fs::path root;
     fs::path meminfo;
-    std::optional<host::HostDisk> disk;
+    std::optional<host::HostDisk> host_disk;
+    std::optional<host::SwapInUseDisk> disk;
     machine::Machine on_disk;
 };
 
@@ -162,6 +163,7 @@ TEST_F(SwapInUse, OnlyTheWindowsDirectoryAndItsDriveStandForTheSwap) {
     EXPECT_NEAR(double(DosDiskFree(4)), double(d_free), 16.0 * 1024 * 1024);
     EXPECT_EQ(disk->read_file("C:\\WINDOWS\\win386.swp", 65536), std::nullopt);
     EXPECT_EQ(disk->problem(), "");
+    EXPECT_EQ(host_disk->problem(), "");
 }
 
 TEST_F(SwapInUse, AChangeOfTheSwapInUseIsSeenAtTheNextCheck) {
@@ -222,47 +224,12 @@ TEST_F(SwapInUse, AWindowsDirectoryOffDriveCIsPointedOut) {
     write_meminfo(4096, 1024);
     fs::path far = root / std::string(80, 'w');
     fs::create_directories(far);
-    host::HostDisk disk({.drives = {{'C', root.string()}},
-                         .windows_folder = far.string(),
-                         .swap = host::SwapSource::in_use,
-                         .meminfo = meminfo.string()});
+    host::HostDisk host_disk({.drives = {{'C', root.string()}}, .windows_folder = far.string()});
+    host::SwapInUseDisk disk(host_disk, meminfo.string());
     EXPECT_EQ(disk.windows_directory(), "Z:\\");
     EXPECT_NE(disk.problem().find("the free space of C:"), std::string::npos) << disk.problem();
     EXPECT_EQ(disk.free_space('Z'), 1024 * KiB);
     EXPECT_NE(disk.free_space('C'), 1024 * KiB);
-}
-
-TEST(Meminfo, WhyAReadingFailedIsSaidInPlainWords) {
-    EXPECT_EQ(host::read_meminfo_swap("/nonexistent/meminfo").why, "does not exist");
-    EXPECT_EQ(host::read_meminfo_swap("/etc/hostname/meminfo").why, "not a folder");
-    EXPECT_EQ(host::read_meminfo_swap("/").why, "not a plain file");
-    EXPECT_TRUE(host::read_meminfo_swap("/proc/meminfo").swap) << host::read_meminfo_swap("/proc/meminfo").why;
-}
-
-// Kibibytes times 1024 must fit 64 bits; a figure that would not is no figure, not an overflow.
-TEST(Meminfo, FiguresTooLargeForBytesInSixtyFourBitsReadAsNone) {
-    constexpr std::int64_t most = (std::int64_t(1) << 53) - 1;  // kB
-    auto largest = host::parse_meminfo_swap("SwapTotal: 9007199254740991 kB\nSwapFree: 1 kB\n");
-    ASSERT_TRUE(largest);
-    EXPECT_EQ(largest->in_use, (most - 1) * KiB);
-    EXPECT_EQ(largest->free, KiB);
-    for (const char* total : {"9007199254740992", "90071992547409920", "92233720368547758"}) {
-        std::string text = std::string("SwapTotal: ") + total + " kB\nSwapFree: 1 kB\n";
-        EXPECT_EQ(host::parse_meminfo_swap(text), std::nullopt) << total;
-    }
-}
-
-TEST(Meminfo, MalformedSwapLinesReadAsNoFigures) {
-    const char* bad[] = {
-        "", "SwapTotal: 10 kB\n", "SwapFree: 10 kB\n", "SwapTotal: 10 MB\nSwapFree: 1 kB\n",
-        "SwapTotal: -1 kB\nSwapFree: 1 kB\n", "SwapTotal:  kB\nSwapFree: 1 kB\n",
-        "SwapTotal: 99999999999999999999999 kB\nSwapFree: 1 kB\n", "XSwapTotal: 10 kB\nSwapFree: 1 kB\n",
-    };
-    for (const char* text : bad) EXPECT_EQ(host::parse_meminfo_swap(text), std::nullopt) << text;
-    auto good = host::parse_meminfo_swap("SwapTotal:\t 10 kB\nSwapFree: 4 kB");
-    ASSERT_TRUE(good);
-    EXPECT_EQ(good->in_use, 6 * KiB);
-    EXPECT_EQ(good->free, 4 * KiB);
 }
 
 }  // namespace
