@@ -24,8 +24,10 @@ run_packages=(
   fonts-liberation2
 )
 # The tests, benchmarks and packaging checks: GoogleTest and Google Benchmark, the X server and
-# tray hosts the desktop tests run, the tools they look with, clang for the fuzz build, and the
-# checkers of the installed files and the Debian package.
+# tray hosts the desktop tests run, the tools they look with, clang for the fuzz build, the
+# checkers of the installed files, and what builds the Debian package (debhelper, with the
+# build-essential set dpkg-buildpackage asks for) and checks it (lintian; hardening-check, which
+# devscripts holds).
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb x11-utils xdotool trayer tint2
@@ -33,6 +35,7 @@ test_packages=(
   imagemagick strace
   clang libclang-rt-14-dev
   appstream desktop-file-utils lintian dpkg-dev file
+  build-essential debhelper devscripts
 )
 
 packages=("${run_packages[@]}")

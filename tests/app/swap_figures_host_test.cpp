@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,8 @@ protected:
         machine::install(nullptr);
         swap_in_use.reset();
         disk.reset();
-        if (mounted) std::system(("umount '" + drive.string() + "'").c_str());
+        if (mounted && std::system(("umount '" + drive.string() + "'").c_str()) != 0)
+            std::fprintf(stderr, "cannot unmount %s\n", drive.c_str());
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }

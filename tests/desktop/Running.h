@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,8 +73,9 @@ public:
         if (mounted_ || !exact) fs::create_directories(windows());
     }
     ~SwapDisk() {
-        if (mounted_ && std::system(("umount '" + root_.string() + "' 2>/dev/null").c_str()) != 0)
-            std::system(("umount -l '" + root_.string() + "' 2>/dev/null").c_str());
+        if (mounted_ && std::system(("umount '" + root_.string() + "' 2>/dev/null").c_str()) != 0 &&
+            std::system(("umount -l '" + root_.string() + "' 2>/dev/null").c_str()) != 0)
+            std::fprintf(stderr, "cannot unmount %s\n", root_.c_str());
     }
     SwapDisk(const SwapDisk&) = delete;
     SwapDisk& operator=(const SwapDisk&) = delete;

@@ -57,7 +57,8 @@ protected:
         fs::create_directories(scratch);
     }
     ~BrindlowHost() override {
-        if (mounted) std::system(("umount '" + (scratch / "disk").string() + "'").c_str());
+        if (mounted && std::system(("umount '" + (scratch / "disk").string() + "'").c_str()) != 0)
+            std::fprintf(stderr, "cannot unmount %s\n", (scratch / "disk").c_str());
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }

@@ -1,4 +1,4 @@
-// What `cmake --install` and the Debian package put on a machine: every file in its place, icons of the sizes they are named for, files the desktop's own checkers accept, and a package with its dependencies that lintian finds no error in.
+// What `cmake --install` puts on a machine: every file in its place, icons of the sizes they are named for, files the desktop's own checkers accept, a manual page in step with --help.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -70,9 +70,9 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
         "share/applications/brindlow.desktop",
         "share/metainfo/org.brindlow.Brindlow.metainfo.xml",
         "share/brindlow/autostart/brindlow-autostart.desktop",
-        "share/brindlow/autostart/README",
-        "share/doc/brindlow/copyright",
-        "share/doc/brindlow/changelog.gz",
+        "share/doc/brindlow/README.autostart",
+        "share/doc/brindlow/LICENSE",
+        "share/doc/brindlow/OwnStrikes-OFL.txt",
     };
     for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(prefix_ / f)) << f;
     for (int size : IconSizes) {
@@ -155,47 +155,5 @@ TEST_F(Installed, ManualPageNamesWhatHelpNames) {
     EXPECT_NE(page.text.find(".TH BRINDLOW 1 "), std::string::npos);
     EXPECT_NE(page.text.find("\"brindlow " BRINDLOW_VERSION "\""), std::string::npos);
 }
-
-#ifndef BRINDLOW_SANITIZED
-// cpack makes the package from the same install; what dpkg-shlibdeps found and what the program
-// loads by name are both among its dependencies.
-TEST(DebianPackage, DependsOnWhatTheProgramLoadsAndLintianFindsNoError) {
-    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "lintian"})
-        if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-    fs::path scratch = fresh_scratch("deb");
-    Output made = shell("cd '" + scratch.string() + "' && '" BRINDLOW_CPACK "' -G DEB --config '" BRINDLOW_BINARY_DIR
-                        "/CPackConfig.cmake' -B '" + scratch.string() + "'");
-    ASSERT_EQ(made.status, 0) << made.text;
-    std::string arch = shell("dpkg --print-architecture").text;
-    while (!arch.empty() && arch.back() == '\n') arch.pop_back();
-    fs::path deb = scratch / ("brindlow_" BRINDLOW_VERSION "_" + arch + ".deb");
-    ASSERT_TRUE(fs::is_regular_file(deb)) << made.text;
-
-    Output depends = shell("dpkg-deb -f '" + deb.string() + "' Depends");
-    ASSERT_EQ(depends.status, 0) << depends.text;
-    std::set<std::string> packages;
-    static const std::regex package(R"((?:^|, |\| )([a-z0-9][a-z0-9+.-]+))");
-    for (auto it = std::sregex_iterator(depends.text.begin(), depends.text.end(), package); it != std::sregex_iterator(); ++it)
-        packages.insert((*it)[1].str());
-    for (const char* want : {"libc6", "libxcb1", "libxcb-xkb1", "libxkbcommon0", "libxkbcommon-x11-0", "libfreetype6",
-                             "libfontconfig1", "fonts-liberation2"})
-        EXPECT_TRUE(packages.count(want)) << want << " is not in Depends: " << depends.text;
-    // Linked statically, so not a dependency.
-    EXPECT_FALSE(packages.count("libstdc++6")) << depends.text;
-
-    Output contents = shell("dpkg-deb -c '" + deb.string() + "'");
-    for (const char* f : {"./usr/bin/brindlow", "./usr/share/man/man1/brindlow.1.gz", "./usr/share/applications/brindlow.desktop",
-                          "./usr/share/icons/hicolor/128x128/apps/brindlow.png", "./usr/share/doc/brindlow/copyright"})
-        EXPECT_NE(contents.text.find(f), std::string::npos) << f << " is not in the package:\n" << contents.text;
-
-    Output lint = shell("lintian --fail-on error '" + deb.string() + "'");
-    EXPECT_EQ(lint.status, 0) << lint.text;
-    EXPECT_EQ(lint.text.find("\nE: "), std::string::npos) << lint.text;
-    EXPECT_NE(lint.text.rfind("E: ", 0), 0u) << lint.text;
-    RecordProperty("lintian", lint.text);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
-}
-#endif
 
 }  // namespace
