@@ -82,6 +82,7 @@ struct RawInput {
     machine::MouseAction action = machine::MouseAction::move;
     machine::MouseButton button = machine::MouseButton::none;
     POINT pt;  // screen
+    HWND seen_in{};  // the top-level window the display saw it in, where it could say
     int vk = 0;
     bool down = false;
     DWORD time = 0;

@@ -1,4 +1,4 @@
-// brindlow under real window managers with their panels (openbox with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars): minimized until the first check, the information window above others and out of the task list at every showing, and the properties dialog kept with the main window.
+// brindlow under real window managers with their panels (openbox with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars): minimized until the first check, the information window above others and out of the task list at every showing, the About box's OK taking clicks over it, and the properties dialog kept with the main window.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/desktop/HostSession.h"
@@ -118,6 +118,72 @@ TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
         click_at(g->root_x + 92 + 28, g->root_y + 108 + 12);
         ASSERT_TRUE(poll_until([&] { return !look_->viewable(info); }, 10000)) << "&Hide did not hide it";
     }
+    program_.signal(SIGTERM);
+    EXPECT_TRUE(exited_with(program_.ended(5000), 0));
+}
+
+// The window manager keeps the About box over the information window it belongs to, on top as
+// that one is; the click on its OK reaches it there, and the information window takes clicks
+// again afterwards.
+TEST_P(Rig, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
+    xcb_window_t icon = start_and_dock();
+    ASSERT_NE(icon, 0u);
+    click_icon(icon);
+    xcb_window_t info = 0;
+    ASSERT_TRUE(poll_until([&] { return (info = ours_titled("Brindlow")) && look_->viewable(info) &&
+                                        wm_state(info) == NormalState; }, 15000))
+        << "the information window did not come up";
+    Menu m = open_menu_once(icon);
+    ASSERT_NE(m.window, 0u) << "no menu after a right click";
+    xdotool("key a");  // "&About..."
+    xcb_window_t about = 0;
+    ASSERT_TRUE(poll_until([&] { return (about = ours_titled("About Brindlow")) && look_->viewable(about) &&
+                                         wm_state(about) == NormalState; }, 15000))
+        << "the About box did not come up";
+    // OK is at 194, 125 (95 x 39) of the About box's 505 x 171 as designed; the form is rescaled as a whole.
+    int ok_x = 0, ok_y = 0;
+    auto find_ok = [&] {
+        auto a = look_->geometry(about);
+        if (!a || a->width <= 1) return false;
+        ok_x = a->root_x + (194 + 95 / 2) * a->width / 505, ok_y = a->root_y + (125 + 39 / 2) * a->height / 171;
+        return true;
+    };
+    ASSERT_TRUE(poll_until(find_ok, 5000));
+    // The information window moved under OK, as a window manager that centres both puts it. A window
+    // manager may move a modal dialog with the window it belongs to: OK is looked for again once
+    // both have stayed put.
+    auto g = look_->geometry(info);
+    ASSERT_TRUE(g);
+    xdotool("windowmove " + std::to_string(info) + " " + std::to_string(ok_x - g->width / 2) + " " +
+            std::to_string(ok_y - g->height / 2));
+    std::string was;
+    int same = 0;
+    poll_until([&] {
+        auto i = look_->geometry(info), a = look_->geometry(about);
+        std::string now = i && a ? std::to_string(i->root_x) + "," + std::to_string(i->root_y) + " " +
+                                       std::to_string(a->root_x) + "," + std::to_string(a->root_y)
+                                 : "";
+        same = now == was && (i->root_x != g->root_x || i->root_y != g->root_y) ? same + 1 : 0;
+        was = now;
+        return same >= 10;
+    }, 10000);
+    ASSERT_TRUE(find_ok());
+    g = look_->geometry(info);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(g->root_x <= ok_x && ok_x < g->root_x + g->width && g->root_y <= ok_y && ok_y < g->root_y + g->height)
+        << "the information window (" << g->root_x << "," << g->root_y << " " << g->width << "x" << g->height
+        << ") is not under the About box's OK at " << ok_x << "," << ok_y << "; stderr: " << program_.err();
+    xdotool("mousemove " + std::to_string(ok_x) + " " + std::to_string(ok_y));
+    ASSERT_TRUE(poll_until([&] { return window_under_pointer() == about; }, 5000))
+        << "the window manager keeps the information window over the About box";
+    xdotool("click 1");
+    EXPECT_TRUE(poll_until([&] { return !look_->viewable(about); }, 10000)) << "OK did not close the About box";
+    // &Hide where the information window now is: the button at 92, 108 (56 x 25) at this resolution.
+    ASSERT_TRUE(poll_until([&] { return look_->viewable(info); }, 2000));
+    g = look_->geometry(info);
+    ASSERT_TRUE(g);
+    click_at(g->root_x + 92 + 28, g->root_y + 108 + 12);
+    EXPECT_TRUE(poll_until([&] { return !look_->viewable(info); }, 10000)) << "&Hide did not hide it";
     program_.signal(SIGTERM);
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
 }

@@ -117,6 +117,15 @@ bool TopWindows::owns(xcb_window_t xid) const {
     return std::any_of(windows_.begin(), windows_.end(), [&](const auto& p) { return p.second.xid == xid && xid; });
 }
 
+machine::WindowId TopWindows::seen_in(xcb_window_t xid, int x, int y) const {
+    for (const auto& [id, w] : windows_) {
+        if (w.xid != xid || xid == 0) continue;
+        const machine::Rect& b = w.state.bounds;
+        return w.viewable && x >= 0 && y >= 0 && x < b.right - b.left && y < b.bottom - b.top ? id : 0;
+    }
+    return 0;
+}
+
 void TopWindows::created(machine::WindowId id, const machine::WindowState& state) {
     TopWindow& w = windows_[id];
     w.state = state;

@@ -55,6 +55,9 @@ public:
     // X events on our windows; false when the window is none of ours.
     bool handle(const xcb_generic_event_t* ev);
     bool owns(xcb_window_t xid) const;
+    // The core's window that a pointer event on xid at (x, y) in it fell in; 0 when the point lies
+    // outside it (a grab reports events outside the window too) or the window is none of ours.
+    machine::WindowId seen_in(xcb_window_t xid, int x, int y) const;
 
     // Holds the pointer and keyboard for a pop-up that has the core's capture, as a menu needs to
     // see the click that lands outside it; true while such a grab is wanted but not yet had.

@@ -76,14 +76,18 @@ struct X11Display::Impl {
             machine::MouseButton b = button_of(e->detail);
             if (b == machine::MouseButton::none) return;
             bool press = (ev->response_type & 0x7F) == XCB_BUTTON_PRESS;
-            win16::deliver_mouse(e->root_x, e->root_y, press ? machine::MouseAction::press : machine::MouseAction::release, b);
+            // The server delivered it to the window the user saw there, however the window
+            // manager stacked ours: the core is told which, and routes by it.
+            win16::deliver_mouse(e->root_x, e->root_y, press ? machine::MouseAction::press : machine::MouseAction::release, b,
+                                 e->same_screen ? windows->seen_in(e->event, e->event_x, e->event_y) : 0);
             return;
         }
         case XCB_MOTION_NOTIFY:
         case XCB_ENTER_NOTIFY: {
             auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
             if (!windows->owns(e->event) || forged_input(ev)) return;
-            win16::deliver_mouse(e->root_x, e->root_y, machine::MouseAction::move);
+            win16::deliver_mouse(e->root_x, e->root_y, machine::MouseAction::move, machine::MouseButton::none,
+                                 e->same_screen ? windows->seen_in(e->event, e->event_x, e->event_y) : 0);
             return;
         }
         case XCB_KEY_PRESS:
