@@ -1,4 +1,4 @@
-// brindlow under real window managers with their panels (openbox with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars): minimized until the first check, the information window above others and out of the task list at every showing, the About box's OK taking clicks over it, and the properties dialog kept with the main window.
+// brindlow under real window managers with their panels (openbox, kwin with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars, GNOME Shell with trayer): nothing on the screen before the first check, the information window above others and out of the task list at every showing, the About box's OK taking clicks over it, and the properties dialog kept with the main window.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/desktop/HostSession.h"
@@ -14,20 +14,39 @@ constexpr int DesktopPpi = 96;
 class Rig : public WindowManagerRig {
 protected:
     // Starts the program and watches every window of it until the icon docks, which the first check
-    // does: none may be on the screen in the normal state before that.
+    // does: none may be on the screen before that. Where the window manager keeps iconic windows,
+    // the minimized program has its entry in the task list meanwhile. KWin maps a new window as a
+    // normal one for a moment before it iconifies it, which the program cannot help: a window counts
+    // as shown when it stays so for longer than that.
     xcb_window_t start_and_dock() {
         set_screen_ppi(DesktopPpi);
         start_program(Quarter);
         xcb_window_t icon = 0;
         std::string seen_normal;
+        bool seen_entry = false;
+        std::map<xcb_window_t, std::chrono::steady_clock::time_point> shown_since;
         poll_until([&] {
-            for (xcb_window_t w : all_windows())
-                if (is_ours(w) && !look_->override_redirect(w) && look_->viewable(w) && wm_state(w) == NormalState &&
-                    look_->cardinals(w, "_XEMBED_INFO").empty() && seen_normal.empty())
+            auto now = std::chrono::steady_clock::now();
+            for (xcb_window_t w : all_windows()) {
+                if (!is_ours(w) || look_->override_redirect(w) || !look_->cardinals(w, "_XEMBED_INFO").empty()) continue;
+                if (!look_->viewable(w) && wm_state(w) != NormalState) {
+                    shown_since.erase(w);
+                } else if (!shown_since.count(w)) {
+                    shown_since[w] = now;
+                } else if (now - shown_since[w] > std::chrono::milliseconds(150) && seen_normal.empty()) {
                     seen_normal = look_->text(w, "WM_NAME");
+                }
+                if (wm_state(w) == IconicState && index_in("_NET_CLIENT_LIST", w) >= 0 &&
+                    !has(look_->cardinals(w, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR") &&
+                    look_->text(w, "WM_NAME") == "Brindlow")
+                    seen_entry = true;
+            }
             return docked(icon = icon_window());
         }, 10000);
-        EXPECT_TRUE(seen_normal.empty()) << "\"" << seen_normal << "\" was shown in the normal state before the first check";
+        EXPECT_TRUE(seen_normal.empty()) << "\"" << seen_normal << "\" was on the screen before the first check";
+        if (GetParam().iconifies) {
+            EXPECT_TRUE(seen_entry) << "the minimized program had no entry in the task list before the first check";
+        }
         EXPECT_TRUE(docked(icon)) << "the icon never docked; stderr: " << program_.err();
         if (!docked(icon)) return 0;
         // A panel lays its icons out again after one docks: clicks go where the icon ends up.
@@ -149,9 +168,9 @@ TEST_P(Rig, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
         return true;
     };
     ASSERT_TRUE(poll_until(find_ok, 5000));
-    // The information window moved under OK, as a window manager that centres both puts it. A window
-    // manager may move a modal dialog with the window it belongs to: OK is looked for again once
-    // both have stayed put.
+    // The information window moved under OK, as a window manager that centres both puts it. GNOME
+    // Shell moves a modal dialog with the window it belongs to: OK is looked for again once both
+    // have stayed put.
     auto g = look_->geometry(info);
     ASSERT_TRUE(g);
     xdotool("windowmove " + std::to_string(info) + " " + std::to_string(ok_x - g->width / 2) + " " +
@@ -229,7 +248,7 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(desktop, Rig, ::testing::Values(OpenboxTint2, Xfwm4XfcePanel, Icewm, Fluxbox),
+INSTANTIATE_TEST_SUITE_P(desktop, Rig, ::testing::Values(OpenboxTint2, Xfwm4XfcePanel, Icewm, Fluxbox, KwinTint2, GnomeShellTrayer),
                          [](const ::testing::TestParamInfo<RigSpec>& info) { return info.param.name; });
 
 }  // namespace

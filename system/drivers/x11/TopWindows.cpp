@@ -55,8 +55,18 @@ std::vector<std::uint32_t> motif_of(const machine::WindowState& s) {
 
 bool rect_empty(const machine::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// Window managers that map a window asked for iconic as a normal, focused one: wlroots' (sway's
+// XWayland, and the other wlroots compositors') and GNOME Shell's (43). Others that do are found
+// out at the first such window.
+bool shows_iconic_maps(const std::string& window_manager) {
+    return window_manager == "wlroots wm" || window_manager == "GNOME Shell";
+}
+
 // The core's coordinates.
 constexpr int CoreMin = -32768, CoreMax = 32767;
+
+// How long a window manager's "normal" for a window mapped iconic must hold to mean it shows it.
+constexpr machine::Millis ShownAnywayAfter = 250;
 
 }  // namespace
 
@@ -83,7 +93,7 @@ std::string latin1_of(const std::string& cp1252) {
     return out;
 }
 
-TopWindows::TopWindows(Connection& x) : x_(x) {
+TopWindows::TopWindows(Connection& x, Now now) : x_(x), now_(std::move(now)) {
     // The windows' depth may not be the root's: the context is made on a drawable of theirs.
     xcb_pixmap_t of_depth = xcb_generate_id(x_.c());
     xcb_create_pixmap(x_.c(), x_.window_attributes().depth, of_depth, x_.root(), 1, 1);
@@ -91,6 +101,12 @@ TopWindows::TopWindows(Connection& x) : x_(x) {
     xcb_create_gc(x_.c(), gc_, of_depth, 0, nullptr);
     xcb_free_pixmap(x_.c(), of_depth);
     wm_ = x_.window_manager_present();
+    if (wm_) {
+        std::string name = x_.window_manager_name();
+        iconifies_ = !shows_iconic_maps(name);
+        BRINDLOW_TRACE(x11, "window manager \"%s\"%s", name.c_str(),
+                       iconifies_ ? "" : ": minimized windows are kept off the screen");
+    }
 }
 
 TopWindows::~TopWindows() {
@@ -215,11 +231,14 @@ SentHints TopWindows::wanted_hints(const TopWindow& w) const {
     }
     if (s.transient_for)
         if (const TopWindow* o = find(s.transient_for)) h.transient_for = o->xid;
-    // A window kept with another one is its dialog, whatever its frame.
-    h.type = w.popup                                                    ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
-             : s.border == machine::Border::tool                        ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
-             : s.border == machine::Border::dialog || h.transient_for   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
-                                                                        : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
+    // A window kept with another one is its dialog, whatever its frame. One with a dialog frame and
+    // nobody to be kept with (the information window) is a window of its own: mutter lists a
+    // dialog without a transient parent in its overview, dash and Alt+Tab, skip-taskbar or not,
+    // and the frame is the Motif hints' to say anyway.
+    h.type = w.popup                               ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
+             : s.border == machine::Border::tool   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
+             : h.transient_for                     ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
+                                                   : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
     h.bounds = s.bounds;
     return h;
 }
@@ -308,22 +327,6 @@ void TopWindows::sync_mapping(TopWindow& w) {
         x_.set_cardinals(w.xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
                          {InputHint | StateHint, 1, state, 0, 0, 0, 0, 0, 0});
     };
-    auto withdraw = [&] {
-        if (w.grabbed) ungrab(w);
-        xcb_unmap_window(c, w.xid);
-        if (wm_ && !w.popup) {
-            // ICCCM: a synthetic UnmapNotify tells the window manager even of an iconic window.
-            xcb_unmap_notify_event_t ev{};
-            ev.response_type = XCB_UNMAP_NOTIFY;
-            ev.event = x_.root();
-            ev.window = w.xid;
-            xcb_send_event(c, 0, x_.root(),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&ev));
-        }
-        w.map_requested = false;
-        w.iconic_on_host = false;
-    };
     // A window manager deletes _NET_WM_STATE from a window it lets go, so each map carries it anew.
     auto map = [&](std::uint32_t state) {
         wm_hints(state);
@@ -333,10 +336,11 @@ void TopWindows::sync_mapping(TopWindow& w) {
         xcb_map_window(c, w.xid);
         w.map_requested = true;
         w.state_unconfirmed = wm_ && !w.popup;
+        w.iconic_asked = state == IconicState;
     };
     switch (v) {
     case machine::Visibility::hidden:
-        if (w.map_requested) withdraw();
+        if (w.map_requested) withdraw(w);
         break;
     case machine::Visibility::shown:
         if (!w.map_requested || w.iconic_on_host) {
@@ -348,12 +352,15 @@ void TopWindows::sync_mapping(TopWindow& w) {
             }
             w.map_requested = true;
             w.iconic_on_host = false;
+            w.iconic_asked = false;
+            w.shown_anyway_due.reset();
         }
         break;
     case machine::Visibility::minimized:
-        if (!wm_) {
-            // With nobody to keep an icon, a minimized window is simply not on the screen.
-            if (w.map_requested) withdraw();
+        if (!wm_ || !iconifies_) {
+            // With nobody to keep an icon, or a window manager that would show it, a minimized
+            // window is simply not on the screen.
+            if (w.map_requested) withdraw(w);
         } else if (!w.map_requested) {
             map(IconicState);
             w.iconic_on_host = true;
@@ -365,6 +372,47 @@ void TopWindows::sync_mapping(TopWindow& w) {
         break;
     }
     (void)WithdrawnState;
+}
+
+void TopWindows::withdraw(TopWindow& w) {
+    xcb_connection_t* c = x_.c();
+    if (w.grabbed) ungrab(w);
+    xcb_unmap_window(c, w.xid);
+    if (wm_ && !w.popup) {
+        // ICCCM: a synthetic UnmapNotify tells the window manager even of an iconic window.
+        xcb_unmap_notify_event_t ev{};
+        ev.response_type = XCB_UNMAP_NOTIFY;
+        ev.event = x_.root();
+        ev.window = w.xid;
+        xcb_send_event(c, 0, x_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    }
+    w.map_requested = false;
+    w.iconic_on_host = false;
+    w.iconic_asked = false;
+    w.shown_anyway_due.reset();
+}
+
+std::optional<machine::Millis> TopWindows::deadline() const {
+    std::optional<machine::Millis> soonest;
+    for (const auto& [id, w] : windows_)
+        if (w.shown_anyway_due && (!soonest || *w.shown_anyway_due < *soonest)) soonest = w.shown_anyway_due;
+    return soonest;
+}
+
+void TopWindows::tick() {
+    machine::Millis at = now_();
+    for (auto& [id, w] : windows_) {
+        if (!w.shown_anyway_due || *w.shown_anyway_due > at) continue;
+        w.shown_anyway_due.reset();
+        if (!w.iconic_asked || !w.map_requested || w.state.visibility != machine::Visibility::minimized) continue;
+        std::vector<std::uint32_t> st = x_.get_cardinals(w.xid, x_.atom(Atom::WM_STATE), x_.atom(Atom::WM_STATE));
+        if (st.empty() || st[0] != NormalState) continue;
+        BRINDLOW_TRACE(x11, "window 0x%x: mapped iconic, shown as normal: withdrawn, and minimized windows kept off the screen",
+                       w.xid);
+        iconifies_ = false;
+        withdraw(w);
+    }
 }
 
 void TopWindows::present(machine::WindowId id, const machine::Surface& surface, machine::Rect rect) {
@@ -514,6 +562,19 @@ bool TopWindows::handle(const xcb_generic_event_t* ev) {
         if (e->atom != x_.atom(Atom::WM_STATE) || !w->map_requested) return true;
         std::vector<std::uint32_t> st = x_.get_cardinals(w->xid, x_.atom(Atom::WM_STATE), x_.atom(Atom::WM_STATE));
         if (st.empty()) return true;
+        if (w->iconic_asked) {
+            // A window mapped iconic that the window manager takes as normal is on the screen, which
+            // a minimized window must not be. KWin says normal for a moment before it iconifies a
+            // new window, so the word is trusted once it has held for a little while (tick()).
+            if (st[0] == NormalState && w->state.visibility == machine::Visibility::minimized) {
+                if (!w->shown_anyway_due) w->shown_anyway_due = now_() + ShownAnywayAfter;
+                return true;
+            }
+            if (st[0] == IconicState) {
+                w->iconic_asked = false;
+                w->shown_anyway_due.reset();
+            }
+        }
         if (w->state_unconfirmed && (st[0] == NormalState || st[0] == IconicState)) confirm_net_state(*w);
         bool iconic = st[0] == IconicState;
         if (iconic == w->iconic_on_host) return true;

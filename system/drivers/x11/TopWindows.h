@@ -4,11 +4,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "system/machine/Clock.h"
 #include "system/machine/Display.h"
 #include "system/machine/Tray.h"
 
@@ -35,6 +37,8 @@ struct TopWindow {
     bool map_requested = false;
     bool viewable = false;       // MapNotify seen, no UnmapNotify since
     bool iconic_on_host = false; // the window manager's WM_STATE says iconic
+    bool iconic_asked = false;   // mapped iconic; the window manager has not said yet how it took it
+    std::optional<machine::Millis> shown_anyway_due;  // it said normal: withdrawn then unless it says iconic
     bool state_unconfirmed = false;  // mapped since the window manager last took its _NET_WM_STATE
     bool grabbed = false;
     SentHints sent;
@@ -42,7 +46,8 @@ struct TopWindow {
 
 class TopWindows {
 public:
-    explicit TopWindows(Connection& x);
+    using Now = std::function<machine::Millis()>;
+    TopWindows(Connection& x, Now now);
     ~TopWindows();
     TopWindows(const TopWindows&) = delete;
     TopWindows& operator=(const TopWindows&) = delete;
@@ -63,6 +68,10 @@ public:
     // see the click that lands outside it; true while such a grab is wanted but not yet had.
     bool mirror_capture();
 
+    // When a window the window manager may be showing against the core's wish is looked at again.
+    std::optional<machine::Millis> deadline() const;
+    void tick();
+
     const TopWindow* find(machine::WindowId id) const;
     const std::map<machine::WindowId, TopWindow>& all() const { return windows_; }
 
@@ -75,14 +84,19 @@ private:
     void ask_net_state(const TopWindow& w, xcb_atom_t state, bool add);
     void confirm_net_state(TopWindow& w);
     void sync_mapping(TopWindow& w);
+    void withdraw(TopWindow& w);
     void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
     void ungrab(TopWindow& w);
     void lost_x_window(machine::WindowId id, TopWindow& w);
     TopWindow* by_xid(xcb_window_t xid, machine::WindowId* id = nullptr);
 
     Connection& x_;
+    Now now_;
     xcb_gcontext_t gc_ = 0;
     bool wm_ = false;
+    // The window manager keeps a window mapped iconic as an icon or a task-bar entry; false where it
+    // is known or was seen to show such a window as a normal one.
+    bool iconifies_ = true;
     machine::TrayPicture icon_;  // MAINICON, from which each window's _NET_WM_ICON is made
     std::map<machine::WindowId, TopWindow> windows_;
 };

@@ -140,7 +140,7 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string* why,
     }
     impl->ppi = x.pixels_per_inch();
     impl->tooltip = std::make_unique<Tooltip>(x);
-    impl->windows = std::make_unique<TopWindows>(x);
+    impl->windows = std::make_unique<TopWindows>(x, clock_now);
     impl->tray = std::make_unique<TrayArea>(x, *impl->tooltip, clock_now);
     xcb_flush(x.c());
     return std::unique_ptr<X11Display>(new X11Display(std::move(impl)));
@@ -210,6 +210,7 @@ machine::WaitSource::Wait X11Display::prepare_wait() {
     Wait w;
     w.fd = m.x->fd();
     w.deadline = m.tray->deadline();
+    if (auto due = m.windows->deadline(); due && (!w.deadline || *due < *w.deadline)) w.deadline = due;
     if (grab_pending) {
         machine::Millis retry = clock_now() + GrabRetry;
         if (!w.deadline || retry < *w.deadline) w.deadline = retry;
@@ -239,6 +240,7 @@ void X11Display::dispatch(bool readable) {
     }
     if (!m.check_connection()) return;
     m.tray->tick();
+    m.windows->tick();
     xcb_flush(m.x->c());
 }
 
