@@ -175,7 +175,7 @@ void TopWindows::sync(machine::WindowId id, TopWindow& w) {
         create_x_window(id, w);
     }
     push_hints(w, wanted_hints(w));
-    sync_mapping(w);
+    sync_mapping(id, w);
 }
 
 void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
@@ -319,7 +319,7 @@ void TopWindows::confirm_net_state(TopWindow& w) {
         if (std::find(held.begin(), held.end(), a) == held.end()) ask_net_state(w, a, true);
 }
 
-void TopWindows::sync_mapping(TopWindow& w) {
+void TopWindows::sync_mapping(machine::WindowId id, TopWindow& w) {
     xcb_connection_t* c = x_.c();
     bool can_show = !rect_empty(w.state.bounds);
     machine::Visibility v = can_show ? w.state.visibility : machine::Visibility::hidden;
@@ -346,10 +346,7 @@ void TopWindows::sync_mapping(TopWindow& w) {
         if (!w.map_requested || w.iconic_on_host) {
             if (!w.map_requested) map(NormalState);
             else xcb_map_window(c, w.xid);
-            if (w.popup || w.state.on_top) {
-                std::uint32_t above = XCB_STACK_MODE_ABOVE;
-                xcb_configure_window(c, w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            }
+            if (w.popup || w.state.on_top || (!wm_ && w.state.transient_for)) raise(id, w);
             w.map_requested = true;
             w.iconic_on_host = false;
             w.iconic_asked = false;
@@ -372,6 +369,30 @@ void TopWindows::sync_mapping(TopWindow& w) {
         break;
     }
     (void)WithdrawnState;
+}
+
+void TopWindows::raise(machine::WindowId id, const TopWindow& w) {
+    std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x_.c(), w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    if (wm_) return;  // a window manager keeps dialogs over the windows they belong to itself
+    // Without one, the windows kept with it go back above it, in the core's order.
+    HWND order[64];
+    int n = std::min(win16::top_level_windows(order, 64), 64);
+    for (int k = n - 1; k >= 0; --k) {
+        const TopWindow* t = find(Word(order[k]));
+        if (!t || t == &w || !t->xid || !t->map_requested || !kept_under(*t, id)) continue;
+        xcb_configure_window(x_.c(), t->xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
+}
+
+bool TopWindows::kept_under(const TopWindow& w, machine::WindowId keeper) const {
+    const TopWindow* t = &w;
+    for (int depth = 0; t && depth < 64; ++depth) {
+        if (t->state.transient_for == 0) return false;
+        if (t->state.transient_for == keeper) return true;
+        t = find(t->state.transient_for);
+    }
+    return false;
 }
 
 void TopWindows::withdraw(TopWindow& w) {

@@ -83,8 +83,10 @@ private:
     void set_net_state(TopWindow& w, const std::vector<xcb_atom_t>& want);
     void ask_net_state(const TopWindow& w, xcb_atom_t state, bool add);
     void confirm_net_state(TopWindow& w);
-    void sync_mapping(TopWindow& w);
+    void sync_mapping(machine::WindowId id, TopWindow& w);
     void withdraw(TopWindow& w);
+    void raise(machine::WindowId id, const TopWindow& w);
+    bool kept_under(const TopWindow& w, machine::WindowId keeper) const;
     void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
     void ungrab(TopWindow& w);
     void lost_x_window(machine::WindowId id, TopWindow& w);

@@ -220,6 +220,43 @@ TEST_F(Windows, AModalWindowSaysSoAndIsADialogOfItsOwner) {
     DestroyWindow(form);
 }
 
+// With no window manager the driver stacks the windows: a dialog kept with the on-top window is
+// above it on the screen as in the core's order, also when it is shown again after that window
+// went on top, and when that window is shown again while the dialog is up.
+TEST_F(Windows, ADialogKeptWithTheOnTopWindowStaysAboveItOnTheScreen) {
+    HWND form = CreateWindowEx(WS_EX_TOPMOST, "TestForm", "on top", WS_CAPTION, 100, 80, 120, 60, HWND{}, HMENU{},
+                               HINSTANCE{}, nullptr);
+    HWND dialog = CreateWindow("TestForm", "dialog", WS_CAPTION | WS_SYSMENU, 150, 100, 80, 40, form, HMENU{},
+                               HINSTANCE{}, nullptr);
+    auto place = [&](xcb_window_t w) {
+        auto r = own(xcb_query_tree_reply(look->c(), xcb_query_tree(look->c(), look->root()), nullptr));
+        xcb_window_t* kids = xcb_query_tree_children(r.get());
+        int n = xcb_query_tree_children_length(r.get());
+        return int(std::find(kids, kids + n, w) - kids);  // higher is nearer the top
+    };
+    ShowWindow(form, SW_SHOW);
+    xcb_window_t xf = shown(form);
+    ShowWindow(dialog, SW_SHOW);
+    xcb_window_t xd = shown(dialog);
+    ASSERT_NE(xf, 0u);
+    ASSERT_NE(xd, 0u);
+    EXPECT_GT(place(xd), place(xf)) << "first showing";
+    ShowWindow(dialog, SW_HIDE);
+    ShowWindow(form, SW_HIDE);
+    ShowWindow(form, SW_SHOW);
+    shown(form);
+    ShowWindow(dialog, SW_SHOW);
+    shown(dialog);
+    EXPECT_GT(place(xd), place(xf)) << "shown again after the on-top window";
+    ShowWindow(form, SW_HIDE);
+    ASSERT_TRUE(pump_until([&] { return !look->viewable(xf); }, 2000));
+    ShowWindow(form, SW_SHOW);
+    shown(form);
+    EXPECT_GT(place(xd), place(xf)) << "the on-top window shown again under the dialog";
+    DestroyWindow(dialog);
+    DestroyWindow(form);
+}
+
 TEST_F(Windows, TheDesktopsCloseMouseAndKeysReachTheCore) {
     if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     HWND form = CreateWindow("TestForm", "keys", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 200, 100, 80, HWND{},
