@@ -68,6 +68,12 @@ inline const RigSpec KwinTint2{.name = "kwin_tint2",
                                .panel = {"tint2", "-c", "/etc/xdg/tint2/tint2rc"},
                                .session_bus = true,
                                .env = {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}}};
+// dwm maps a window asked for iconic as a normal one, and is none of the window managers known to.
+inline const RigSpec DwmTrayer{.name = "dwm_trayer",
+                               .window_manager = {"dwm"},
+                               .panel = {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"},
+                               .iconifies = false,
+                               .panel_lists_tasks = false};
 // GNOME Shell as the X11 window manager (mutter), with trayer for the docked icon: the shell keeps
 // no notification area of the XEmbed kind.
 inline const RigSpec GnomeShellTrayer{.name = "gnome_shell_trayer",

@@ -1,4 +1,4 @@
-// brindlow under real window managers with their panels (openbox, kwin with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars, GNOME Shell with trayer): nothing on the screen before the first check, the information window above others and out of the task list at every showing, the About box's OK taking clicks over it, and the properties dialog kept with the main window.
+// brindlow under real window managers with their panels (openbox, kwin with tint2, xfwm4 with xfce4-panel, icewm and fluxbox with their own task bars, GNOME Shell with trayer): nothing on the screen before the first check (under dwm, which shows a window mapped iconic, for no more than a moment), the information window above others and out of the task list at every showing, the About box's OK taking clicks over it, and the properties dialog kept with the main window.
 #ifdef BRINDLOW_HAVE_X11
 
 #include "tests/desktop/HostSession.h"
@@ -247,6 +247,42 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
     program_.signal(SIGTERM);
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
 }
+
+// A window manager that shows a window mapped iconic, and is not known to: the program finds out
+// at that window and withdraws it at once, well before the first check.
+class UnknownWindowManager : public Rig {};
+TEST_P(UnknownWindowManager, AMinimizedWindowItShowsAnywayIsWithdrawnAtOnce) {
+    set_screen_ppi(DesktopPpi);
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_program({}, {{"BRINDLOW_DEBUG", "x11"}});
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> since;
+    Clock::duration longest{};
+    bool docked_now = false, shown_at_dock = false;
+    poll_until([&] {
+        bool shown = false;
+        for (xcb_window_t w : all_windows())
+            if (is_ours(w) && !look_->override_redirect(w) && look_->cardinals(w, "_XEMBED_INFO").empty() &&
+                look_->viewable(w))
+                shown = true;
+        auto now = Clock::now();
+        if (shown && !since) since = now;
+        if (since) longest = std::max(longest, now - *since);
+        if (!shown) since.reset();
+        docked_now = docked(icon_window());
+        shown_at_dock = docked_now && shown;
+        return docked_now;
+    }, 10000);
+    ASSERT_TRUE(docked_now) << "the icon never docked; stderr: " << program_.err();
+    EXPECT_FALSE(shown_at_dock) << "still on the screen at the first check";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 750)
+        << "on the screen for that long (ms)";
+    EXPECT_NE(program_.err().find("shown as normal: withdrawn"), std::string::npos) << program_.err();
+    program_.signal(SIGTERM);
+    EXPECT_TRUE(exited_with(program_.ended(5000), 0));
+}
+INSTANTIATE_TEST_SUITE_P(desktop, UnknownWindowManager, ::testing::Values(DwmTrayer),
+                         [](const ::testing::TestParamInfo<RigSpec>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(desktop, Rig, ::testing::Values(OpenboxTint2, Xfwm4XfcePanel, Icewm, Fluxbox, KwinTint2, GnomeShellTrayer),
                          [](const ::testing::TestParamInfo<RigSpec>& info) { return info.param.name; });
