@@ -167,31 +167,42 @@ TEST_P(Rig, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
         ok_x = a->root_x + (194 + 95 / 2) * a->width / 505, ok_y = a->root_y + (125 + 39 / 2) * a->height / 171;
         return true;
     };
-    ASSERT_TRUE(poll_until(find_ok, 5000));
-    // The information window moved under OK, as a window manager that centres both puts it. GNOME
-    // Shell moves a modal dialog with the window it belongs to: OK is looked for again once both
-    // have stayed put.
-    auto g = look_->geometry(info);
-    ASSERT_TRUE(g);
-    xdotool("windowmove " + std::to_string(info) + " " + std::to_string(ok_x - g->width / 2) + " " +
-            std::to_string(ok_y - g->height / 2));
-    std::string was;
-    int same = 0;
-    poll_until([&] {
-        auto i = look_->geometry(info), a = look_->geometry(about);
-        std::string now = i && a ? std::to_string(i->root_x) + "," + std::to_string(i->root_y) + " " +
-                                       std::to_string(a->root_x) + "," + std::to_string(a->root_y)
-                                 : "";
-        same = now == was && (i->root_x != g->root_x || i->root_y != g->root_y) ? same + 1 : 0;
-        was = now;
-        return same >= 10;
-    }, 10000);
-    ASSERT_TRUE(find_ok());
-    g = look_->geometry(info);
-    ASSERT_TRUE(g);
-    ASSERT_TRUE(g->root_x <= ok_x && ok_x < g->root_x + g->width && g->root_y <= ok_y && ok_y < g->root_y + g->height)
-        << "the information window (" << g->root_x << "," << g->root_y << " " << g->width << "x" << g->height
-        << ") is not under the About box's OK at " << ok_x << "," << ok_y << "; stderr: " << program_.err();
+    // The information window moved under OK, as a window manager that centres both puts it. A
+    // window manager may move a modal dialog along with the window it belongs to (GNOME Shell), or
+    // now and then put the window elsewhere than asked (KWin, under load): OK is looked for again
+    // once both have stayed put, and the move is asked for again while the window is not under it.
+    auto at = [&](xcb_window_t w) {
+        auto g = look_->geometry(w);
+        return g ? std::to_string(g->root_x) + "," + std::to_string(g->root_y) : std::string();
+    };
+    auto still = [&] {
+        std::string was;
+        int same = 0;
+        poll_until([&] {
+            std::string now = at(info) + " " + at(about);
+            same = now == was ? same + 1 : 0;
+            was = now;
+            return same >= 10;
+        }, 10000);
+    };
+    std::optional<Look::Geometry> g;
+    auto covers_ok = [&] {
+        g = look_->geometry(info);
+        return find_ok() && g && g->root_x <= ok_x && ok_x < g->root_x + g->width && g->root_y <= ok_y &&
+               ok_y < g->root_y + g->height;
+    };
+    bool under = false;
+    for (int attempt = 0; attempt < 3 && !under; ++attempt) {
+        ASSERT_TRUE(poll_until(find_ok, 5000));
+        g = look_->geometry(info);
+        ASSERT_TRUE(g);
+        xdotool("windowmove " + std::to_string(info) + " " + std::to_string(ok_x - g->width / 2) + " " +
+                std::to_string(ok_y - g->height / 2));
+        still();
+        under = covers_ok();
+    }
+    ASSERT_TRUE(under) << "the information window (" << (g ? at(info) : "?") << ") is not under the About box's OK at "
+                       << ok_x << "," << ok_y << "; stderr: " << program_.err();
     xdotool("mousemove " + std::to_string(ok_x) + " " + std::to_string(ok_y));
     ASSERT_TRUE(poll_until([&] { return window_under_pointer() == about; }, 5000))
         << "the window manager keeps the information window over the About box";
@@ -241,8 +252,10 @@ TEST_P(Rig, ThePropertiesDialogIsTheMainWindowsModalDialogEachTimeItOpens) {
         }
         close_from_title_bar(dialog);
         ASSERT_TRUE(poll_until([&] { return !look_->viewable(dialog); }, 10000)) << "the title bar's close did not end it";
-        EXPECT_FALSE(has(look_->cardinals(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL") &&
-                     wm_state(dialog) == NormalState);
+        // The window manager lets go of it a moment after it is unmapped (GNOME Shell under load).
+        EXPECT_TRUE(poll_until([&] {
+            return !(has(look_->cardinals(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL") && wm_state(dialog) == NormalState);
+        }, 5000)) << "still a modal window in the normal state";
     }
     program_.signal(SIGTERM);
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
