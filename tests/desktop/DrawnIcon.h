@@ -46,8 +46,10 @@ struct Area {
 // nowhere. A panel scales the item's pixmap of its choice to its icon size itself, smoothing as it
 // goes: each pixel the rule has opaque is taken within a few steps of the rule's, and the edges,
 // mixed with the panel, are left out. That tells the shares' pictures apart, which differ in
-// whole slices of the disc.
-inline std::optional<DrawnIcon> find_drawn_icon(const Screenshot& s, int image, Area area, const std::vector<int>& sizes) {
+// whole slices of the disc. fewest_wrong, when given, says how close the best place came (the
+// pixels out of step there), for a message.
+inline std::optional<DrawnIcon> find_drawn_icon(const Screenshot& s, int image, Area area, const std::vector<int>& sizes,
+                                                int* fewest_wrong = nullptr) {
     IconPicture p = tray_image(image);
     if (p.width != 32) return std::nullopt;
     auto near = [](std::uint32_t got, std::uint32_t want) {
@@ -55,6 +57,7 @@ inline std::optional<DrawnIcon> find_drawn_icon(const Screenshot& s, int image, 
             if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 8) return false;
         return true;
     };
+    if (fewest_wrong) *fewest_wrong = -1;
     for (int size : sizes) {
         std::vector<std::uint32_t> want = in_box(p, size, size);
         std::vector<int> opaque;
@@ -63,10 +66,11 @@ inline std::optional<DrawnIcon> find_drawn_icon(const Screenshot& s, int image, 
         int right = std::min(area.x + area.width, s.width), bottom = std::min(area.y + area.height, s.height);
         for (int y = std::max(area.y, 0); y + size <= bottom; ++y)
             for (int x = std::max(area.x, 0); x + size <= right; ++x) {
-                bool same = true;
-                for (std::size_t k = 0; same && k < opaque.size(); ++k)
-                    same = near(s.at(x + opaque[k] % size, y + opaque[k] / size), want[std::size_t(opaque[k])]);
-                if (same) return DrawnIcon{x, y, size};
+                int wrong = 0;
+                for (std::size_t k = 0; k < opaque.size() && (wrong == 0 || fewest_wrong); ++k)
+                    wrong += !near(s.at(x + opaque[k] % size, y + opaque[k] / size), want[std::size_t(opaque[k])]);
+                if (wrong == 0) return DrawnIcon{x, y, size};
+                if (fewest_wrong && (*fewest_wrong < 0 || wrong < *fewest_wrong)) *fewest_wrong = wrong;
             }
     }
     return std::nullopt;

@@ -23,12 +23,18 @@ protected:
         if (std::sscanf(out.c_str(), "%d %d %d %d", &c.x, &c.y, &c.width, &c.height) != 4) return std::nullopt;
         return c;
     }
-    // The tray picture in the bar, at the bar's icon size.
+    // The tray picture in the bar, at the bar's icon size; when it is not there, how near it came.
     std::optional<std::pair<int, int>> find_icon(const Screenshot& s, int image) {
-        std::optional<DrawnIcon> at = find_drawn_icon(s, image, {0, 0, s.width, BarHeight}, {IconSize});
+        std::optional<DrawnIcon> at = find_drawn_icon(s, image, {0, 0, s.width, BarHeight}, {IconSize}, &fewest_wrong_);
         if (!at) return std::nullopt;
         return std::pair{at->x, at->y};
     }
+    // What a test says when the picture never showed.
+    std::string not_drawn(int image) {
+        return "ICON_" + std::to_string(image) + " is nowhere in the bar (at best " + std::to_string(fewest_wrong_) +
+               " of its pixels out of step); waybar's log:\n" + read_text(home_ / "waybar.log") + "stderr: " + program_.err();
+    }
+    int fewest_wrong_ = -1;
 };
 
 TEST_F(Sway, TheItemInTheBarNothingBeforeTheFirstCheckAndTheInformationWindowFloatingAtItsSize) {
@@ -46,9 +52,8 @@ TEST_F(Sway, TheItemInTheBarNothingBeforeTheFirstCheckAndTheInformationWindowFlo
     std::optional<std::pair<int, int>> icon;
     {
         SCOPED_TRACE("the item drawn in the bar with the picture of the share");
-        Screenshot s;
-        bool drawn = poll_until([&] { return (icon = find_icon(s = screenshot(), Quarter.image)).has_value(); }, 10000);
-        ASSERT_TRUE(drawn) << "ICON_" << Quarter.image << " is nowhere in the bar (" << s.width << "x" << s.height << ")";
+        bool drawn = poll_until([&] { return (icon = find_icon(screenshot(), Quarter.image)).has_value(); }, 10000);
+        ASSERT_TRUE(drawn) << not_drawn(Quarter.image);
     }
     int x = icon->first + IconSize / 2, y = icon->second + IconSize / 2;
     {
@@ -78,7 +83,8 @@ TEST_F(Sway, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
     start_program(Quarter);
     ASSERT_TRUE(poll_until([&] { return item_listed(); }, 15000)) << "stderr: " << program_.err();
     std::optional<std::pair<int, int>> icon;
-    ASSERT_TRUE(poll_until([&] { return (icon = find_icon(screenshot(), Quarter.image)).has_value(); }, 10000));
+    ASSERT_TRUE(poll_until([&] { return (icon = find_icon(screenshot(), Quarter.image)).has_value(); }, 10000))
+        << not_drawn(Quarter.image);
     int x = icon->first + IconSize / 2, y = icon->second + IconSize / 2;
     click(x, y, "button1");
     ASSERT_TRUE(poll_until([&] { return floating_at("Brindlow").has_value(); }, 10000)) << "no information window";
