@@ -18,9 +18,13 @@ protected:
     // the minimized program has its entry in the task list meanwhile. KWin maps a new window as a
     // normal one for a moment before it iconifies it, which the program cannot help: a window counts
     // as shown when it stays so for longer than that.
-    xcb_window_t start_and_dock() {
+    xcb_window_t start_and_dock(const Brindlow::Env& extra = {}) {
         set_screen_ppi(DesktopPpi);
-        start_program(Quarter);
+        if (!disk_->set_swap_size(Quarter.swap_bytes)) {
+            ADD_FAILURE() << "the tmpfs does not have the free space it should";
+            return 0;
+        }
+        start_program({}, extra);
         xcb_window_t icon = 0;
         std::string seen_normal;
         bool seen_entry = false;
@@ -145,7 +149,7 @@ TEST_P(Rig, TheInformationWindowStaysAboveAndOutOfTheTaskListAtEveryShowing) {
 // that one is; the click on its OK reaches it there, and the information window takes clicks
 // again afterwards.
 TEST_P(Rig, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
-    xcb_window_t icon = start_and_dock();
+    xcb_window_t icon = start_and_dock({{"BRINDLOW_DEBUG", "x11"}});
     ASSERT_NE(icon, 0u);
     click_icon(icon);
     xcb_window_t info = 0;
@@ -208,12 +212,17 @@ TEST_P(Rig, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
         << "the window manager keeps the information window over the About box";
     xdotool("click 1");
     EXPECT_TRUE(poll_until([&] { return !look_->viewable(about); }, 10000)) << "OK did not close the About box";
-    // &Hide where the information window now is: the button at 92, 108 (56 x 25) at this resolution.
+    // &Hide where the information window now is, once the window manager has done with the About
+    // box: the button at 92, 108 (56 x 25) at this resolution.
     ASSERT_TRUE(poll_until([&] { return look_->viewable(info); }, 2000));
+    still();
     g = look_->geometry(info);
     ASSERT_TRUE(g);
+    std::string clicked = at(info);
     click_at(g->root_x + 92 + 28, g->root_y + 108 + 12);
-    EXPECT_TRUE(poll_until([&] { return !look_->viewable(info); }, 10000)) << "&Hide did not hide it";
+    EXPECT_TRUE(poll_until([&] { return !look_->viewable(info); }, 10000))
+        << "&Hide did not hide it (clicked with the window at " << clicked << ", now at " << at(info)
+        << "); stderr: " << program_.err();
     program_.signal(SIGTERM);
     EXPECT_TRUE(exited_with(program_.ended(5000), 0));
 }
