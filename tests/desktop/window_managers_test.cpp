@@ -210,8 +210,14 @@ TEST_P(Rig, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
     xdotool("mousemove " + std::to_string(ok_x) + " " + std::to_string(ok_y));
     ASSERT_TRUE(poll_until([&] { return window_under_pointer() == about; }, 5000))
         << "the window manager keeps the information window over the About box";
-    xdotool("click 1");
-    EXPECT_TRUE(poll_until([&] { return !look_->viewable(about); }, 10000)) << "OK did not close the About box";
+    // A window manager that is still settling may take a click for itself (GNOME Shell, once, under
+    // the sanitizers' load): a second one is what a user would give; the fault shows as none reaching.
+    bool closed = false;
+    for (int attempt = 0; attempt < 2 && !closed; ++attempt) {
+        xdotool("click 1");
+        closed = poll_until([&] { return !look_->viewable(about); }, 5000);
+    }
+    EXPECT_TRUE(closed) << "OK did not close the About box; stderr: " << program_.err();
     // &Hide where the information window now is, once the window manager has done with the About
     // box: the button at 92, 108 (56 x 25) at this resolution.
     ASSERT_TRUE(poll_until([&] { return look_->viewable(info); }, 2000));

@@ -20,6 +20,34 @@ constexpr machine::Millis ShownAnywayAfter = 250;
 
 }  // namespace
 
+void TopWindows::moved(machine::WindowId id, TopWindow& w, int x, int y) {
+    machine::Rect& b = w.state.bounds;
+    int width = b.right - b.left, height = b.bottom - b.top;
+    machine::Rect real{x, y, x + width, y + height};
+    // The core's coordinates are 16 bits: both edges stay within them, or they wrap.
+    x = std::clamp(x, CoreMin, std::max(CoreMin, CoreMax - width));
+    y = std::clamp(y, CoreMin, std::max(CoreMin, CoreMax - height));
+    if (x != b.left || y != b.top) {
+        b = {x, y, x + width, y + height};
+        win16::deliver_window_moved(id, x, y);
+    }
+    // Where it really is, so that a position the core could not take is put right at the next change.
+    w.sent.bounds = real;
+}
+
+void TopWindows::pointer_in(xcb_window_t xid, int root_x, int root_y, int x, int y) {
+    machine::WindowId id = 0;
+    TopWindow* w = by_xid(xid, &id);
+    // Nobody moves a pop-up but us, and one we moved may still send an event from where it was.
+    if (!w || w->popup || !w->viewable) return;
+    const machine::Rect& b = w->state.bounds;
+    if (root_x - x != b.left || root_y - y != b.top) {
+        BRINDLOW_TRACE(x11, "window 0x%x: the pointer's event puts it at %d,%d before the window manager said so",
+                       unsigned(xid), root_x - x, root_y - y);
+        moved(id, *w, root_x - x, root_y - y);
+    }
+}
+
 void TopWindows::lost_x_window(machine::WindowId id, TopWindow& w) {
     // Another client destroyed it: the core's window lives on, so a new one takes its place.
     w.xid = 0;
@@ -60,21 +88,8 @@ bool TopWindows::handle(const xcb_generic_event_t* ev) {
         auto* t = xcb_translate_coordinates_reply(x_.c(), xcb_translate_coordinates(x_.c(), w->xid, x_.root(), 0, 0),
                                                   nullptr);
         if (!t) return true;
-        int x = t->dst_x, y = t->dst_y;
+        moved(id, *w, t->dst_x, t->dst_y);
         std::free(t);
-        machine::Rect& b = w->state.bounds;
-        int width = b.right - b.left, height = b.bottom - b.top;
-        machine::Rect real{x, y, x + width, y + height};
-        // The core's coordinates are 16 bits: both edges stay within them, or they wrap.
-        x = std::clamp(x, CoreMin, std::max(CoreMin, CoreMax - width));
-        y = std::clamp(y, CoreMin, std::max(CoreMin, CoreMax - height));
-        if (x != b.left || y != b.top) {
-            b = {x, y, x + width, y + height};
-            win16::deliver_window_moved(id, x, y);
-        }
-        // Where it really is, so that a position the core could not take is put right at the
-        // next change.
-        w->sent.bounds = real;
         return true;
     }
     case XCB_DESTROY_NOTIFY: {

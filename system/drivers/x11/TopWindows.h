@@ -63,6 +63,10 @@ public:
     // The core's window that a pointer event on xid at (x, y) in it fell in; 0 when the point lies
     // outside it (a grab reports events outside the window too) or the window is none of ours.
     machine::WindowId seen_in(xcb_window_t xid, int x, int y) const;
+    // A pointer event of the server's on xid at (x, y) in it and (root_x, root_y) on the screen:
+    // where the window is at that moment, which a reparenting window manager tells the window
+    // only later (with a synthetic ConfigureNotify after it moved the frame).
+    void pointer_in(xcb_window_t xid, int root_x, int root_y, int x, int y);
 
     // Holds the pointer and keyboard for a pop-up that has the core's capture, as a menu needs to
     // see the click that lands outside it; true while such a grab is wanted but not yet had.
@@ -90,6 +94,7 @@ private:
     void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
     void ungrab(TopWindow& w);
     void lost_x_window(machine::WindowId id, TopWindow& w);
+    void moved(machine::WindowId id, TopWindow& w, int x, int y);
     TopWindow* by_xid(xcb_window_t xid, machine::WindowId* id = nullptr);
 
     Connection& x_;

@@ -76,6 +76,7 @@ struct X11Display::Impl {
             machine::MouseButton b = button_of(e->detail);
             if (b == machine::MouseButton::none) return;
             bool press = (ev->response_type & 0x7F) == XCB_BUTTON_PRESS;
+            if (e->same_screen) windows->pointer_in(e->event, e->root_x, e->root_y, e->event_x, e->event_y);
             // The server delivered it to the window the user saw there, however the window
             // manager stacked ours: the core is told which, and routes by it.
             win16::deliver_mouse(e->root_x, e->root_y, press ? machine::MouseAction::press : machine::MouseAction::release, b,
@@ -86,6 +87,7 @@ struct X11Display::Impl {
         case XCB_ENTER_NOTIFY: {
             auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
             if (!windows->owns(e->event) || forged_input(ev)) return;
+            if (e->same_screen) windows->pointer_in(e->event, e->root_x, e->root_y, e->event_x, e->event_y);
             win16::deliver_mouse(e->root_x, e->root_y, machine::MouseAction::move, machine::MouseButton::none,
                                  e->same_screen ? windows->seen_in(e->event, e->event_x, e->event_y) : 0);
             return;

@@ -257,6 +257,41 @@ TEST_F(Windows, ADialogKeptWithTheOnTopWindowStaysAboveItOnTheScreen) {
     DestroyWindow(form);
 }
 
+// A reparenting window manager moves a window's frame and tells the window so only later, with a
+// synthetic ConfigureNotify (GNOME Shell, under load, after a click had already come). The click
+// itself says where the window is: it goes to the point of the window it was made on.
+TEST_F(Windows, AClickRightAfterTheWindowManagerMovedTheWindowGoesWhereItWasMade) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    HWND form = CreateWindow("TestForm", "moved", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 80, 120, 60, HWND{},
+                             HMENU{}, HINSTANCE{}, nullptr);
+    xcb_window_t x = shown(form);
+    ASSERT_NE(x, 0u);
+    // The frame a window manager would put around it, moved without a word to the window.
+    xcb_connection_t* c = look->c();
+    xcb_window_t frame = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, look->root(), 100, 80, 120, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c, frame);
+    xcb_reparent_window(c, x, frame, 0, 0);
+    std::uint32_t to[] = {400, 300};
+    xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to);
+    xcb_flush(c);
+    ASSERT_TRUE(pump_until([&] { auto g = look->geometry(x); return g && g->root_x == 400 && g->root_y == 300; }, 2000));
+    seen.clear();
+    run(server.name(), "xdotool mousemove 430 320 click 1");
+    ASSERT_TRUE(pump_until([&] { return seen.size() >= 2; }, 2000)) << "the click reached no window";
+    EXPECT_EQ(seen[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(LOWORD(seen[0].lparam), 30);
+    EXPECT_EQ(HIWORD(seen[0].lparam), 20);
+    RECT r;
+    GetWindowRect(form, &r);
+    EXPECT_EQ(r.left, 400) << "the core does not know where the window is";
+    EXPECT_EQ(r.top, 300);
+    DestroyWindow(form);
+    xcb_destroy_window(c, frame);
+    xcb_flush(c);
+}
+
 TEST_F(Windows, TheDesktopsCloseMouseAndKeysReachTheCore) {
     if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     HWND form = CreateWindow("TestForm", "keys", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 200, 100, 80, HWND{},
