@@ -37,18 +37,36 @@ test_packages=(
   appstream desktop-file-utils lintian dpkg-dev file
   build-essential debhelper devscripts
 )
+# The whole desktops the desktop tests run headless, installed without what they merely recommend
+# (which would double their size): GNOME Shell as the X11 window manager; KDE Plasma (kwin_x11,
+# kded5 with the item watcher, plasmashell); sway with waybar, XWayland, wayvnc for a pointer,
+# grim for the screen's pixels and wtype for keys; jq to read sway's tree, gdbus and gsettings;
+# dwm, a window manager that shows a window mapped iconic.
+desktop_packages=(
+  gnome-shell dwm
+  kwin-x11 plasma-workspace plasma-desktop kded5
+  sway waybar xwayland wayvnc grim wtype jq
+  libglib2.0-bin fonts-dejavu-core
+)
 
+# The packages of a list that are not installed yet.
+missing_of() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
 packages=("${run_packages[@]}")
 [ $for_tests = 0 ] || packages+=("${test_packages[@]}")
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+mapfile -t missing < <(missing_of "${packages[@]}")
+desktops=()
+[ $for_tests = 0 ] || mapfile -t desktops < <(missing_of "${desktop_packages[@]}")
+if [ ${#missing[@]} -gt 0 ] || [ ${#desktops[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  [ ${#desktops[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${desktops[@]}"
 fi
 
 cmake -S "$here" -B "$build" "$@" >/dev/null

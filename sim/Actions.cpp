@@ -88,6 +88,13 @@ std::optional<std::string> do_click(const Click& click) {
     return std::nullopt;
 }
 
+std::optional<std::string> do_move(const Move& move) {
+    HWND window = find_form(move.form);
+    if (window == HWND{}) return "no form " + move.form;
+    headless::desktop_moves(window, move.x, move.y);
+    return std::nullopt;
+}
+
 std::optional<std::string> answer_open_box(machine::WindowId box, int id) {
     HWND window{Word(box)};
     for (HWND b = GetWindow(window, GW_CHILD); b != HWND{}; b = GetWindow(b, GW_HWNDNEXT)) {

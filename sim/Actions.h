@@ -22,6 +22,9 @@ std::optional<std::string> do_menu(const Menu& menu);
 // text; the mouse clicks its centre.
 std::optional<std::string> do_click(const Click& click);
 
+// The form's window put at that screen position by the desktop, as a window manager moves it.
+std::optional<std::string> do_move(const Move& move);
+
 // Presses the button of that ID in the open message box (a box that came up before its answer
 // was given).
 std::optional<std::string> answer_open_box(machine::WindowId box, int id);

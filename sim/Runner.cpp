@@ -163,6 +163,8 @@ void Run::perform(const Step& step) {
         note = do_type(*ty);
     } else if (const auto* c = std::get_if<Click>(&action)) {
         note = do_click(*c);
+    } else if (const auto* mv = std::get_if<Move>(&action)) {
+        note = do_move(*mv);
     } else if (const auto* s = std::get_if<Snapshot>(&action)) {
         SnapshotResult r = do_snapshot(*s, options_.out_dir);
         transcript_.line(r.text);

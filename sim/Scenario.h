@@ -40,13 +40,15 @@ struct Menu { std::string caption; };
 struct Key { int vk = 0; bool shift = false, ctrl = false, alt = false; };
 struct Type { std::string text; };
 struct Click { std::string name; };
+// The desktop puts a form's window elsewhere: its window manager placing it, the user dragging its title bar.
+struct Move { std::string form; int x = 0, y = 0; };
 struct Snapshot { std::string window; std::string file; };  // window: a form's name, or "active"
 struct Look { std::string form; std::string component; };  // what the transcript says of it, now
 struct ExpectExit {};
 
 using Action = std::variant<SetWindowsDir, SetFree, AddFile, AddFolder, AddText, ResizeFile, RemoveEntry,
                             RefuseTimers, NoThunks, SetDosCalls, SetPpi, SetScreen, Wait, Answer, Tray, TrayHostRestart, Menu,
-                            Key, Type, Click, Snapshot, Look, ExpectExit>;
+                            Key, Type, Click, Move, Snapshot, Look, ExpectExit>;
 
 struct Step {
     int line = 0;        // where it stands in the file, for messages

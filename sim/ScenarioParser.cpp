@@ -295,6 +295,14 @@ const Command commands[] = {
          return Type{t.text};
      }},
     {"click", Part::run, [](Args& a) -> Action { return Click{a.next("a component name").text}; }},
+    {"move", Part::run,
+     [](Args& a) -> Action {
+         Move m;
+         m.form = a.next("a form name").text;
+         m.x = number<int>(a.next("x"), -32768, 32767, "x");
+         m.y = number<int>(a.next("y"), -32768, 32767, "y");
+         return m;
+     }},
     {"snapshot", Part::run,
      [](Args& a) -> Action {
          std::string window = a.next("a form name or \"active\"").text;

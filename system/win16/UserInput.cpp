@@ -26,15 +26,29 @@ Window* deepest(Window* w, POINT local) {
     return w;
 }
 
+bool can_be_seen_at(const Window* t, POINT pt) { return t->visible_flag() && !t->iconic && contains(t->rect, pt); }
+
+Window* within(Window* t, POINT pt) {
+    if (!t->enabled_flag()) return nullptr;
+    return deepest(t, POINT{Integer(pt.x - t->rect.left), Integer(pt.y - t->rect.top)});
+}
+
 // The window under a screen point, null when none is or the topmost one there is disabled.
 Window* hit_test(POINT pt) {
     for (HWND h : user().top_levels) {
         Window* t = &window_of(h);
-        if (!t->visible_flag() || t->iconic || !contains(t->rect, pt)) continue;
-        if (!t->enabled_flag()) return nullptr;
-        return deepest(t, POINT{Integer(pt.x - t->rect.left), Integer(pt.y - t->rect.top)});
+        if (can_be_seen_at(t, pt)) return within(t, pt);
     }
     return nullptr;
+}
+
+// Where a window manager stacks the windows, the display's word on which one the pointer was in
+// is what the user saw; the core's order decides only where the display cannot say, or names a
+// window that is not (or no longer) there to be seen.
+Window* hit_test(POINT pt, HWND seen_in) {
+    Window* t = find_window(seen_in);
+    if (t && !t->is_child() && can_be_seen_at(t, pt)) return within(t, pt);
+    return hit_test(pt);
 }
 
 int vk_of(machine::MouseButton b) {
@@ -75,7 +89,7 @@ std::optional<MSG> route_mouse(const RawInput& ev) {
     auto& s = user();
     if (ev.action != machine::MouseAction::move) set_key(s.key_state, vk_of(ev.button), ev.action == machine::MouseAction::press);
     Window* w = find_window(s.capture);
-    if (!w) w = hit_test(ev.pt);
+    if (!w) w = hit_test(ev.pt, ev.seen_in);
     if (!w) return std::nullopt;
     HWND h = w->handle;
     UINT message = WM_MOUSEMOVE;
@@ -154,7 +168,7 @@ void forget_window_input(HWND h) {
     if (s.last_press.window == h) s.last_press.valid = false;
 }
 
-void deliver_mouse(int x, int y, machine::MouseAction action, machine::MouseButton button) {
+void deliver_mouse(int x, int y, machine::MouseAction action, machine::MouseButton button, machine::WindowId seen_in) {
     auto& s = user();
     s.cursor = {Integer(x), Integer(y)};
     if (action != machine::MouseAction::move) set_key(s.async_key_state, vk_of(button), action == machine::MouseAction::press);
@@ -163,6 +177,7 @@ void deliver_mouse(int x, int y, machine::MouseAction action, machine::MouseButt
     ev.button = button;
     ev.pt = s.cursor;
     ev.time = now_ms();
+    ev.seen_in = seen_in <= 0xFFFF ? HWND{Word(seen_in)} : HWND{};
     if (action == machine::MouseAction::move && !s.input.empty() && !s.input.back().key &&
         s.input.back().action == machine::MouseAction::move) {
         s.input.back() = ev;

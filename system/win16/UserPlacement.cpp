@@ -45,8 +45,8 @@ void place_in_order(Window* w, HWND after) {
     }
     if (!w->is_child()) {
         std::size_t band = 0;
-        while (band < list.size() && (window_of(list[band]).ex_style & WS_EX_TOPMOST)) ++band;
-        at = (w->ex_style & WS_EX_TOPMOST) ? std::min(at, band) : std::max(at, band);
+        while (band < list.size() && in_top_band(&window_of(list[band]))) ++band;
+        at = in_top_band(w) ? std::min(at, band) : std::max(at, band);
     }
     list.insert(list.begin() + std::ptrdiff_t(at), w->handle);
 }
@@ -138,8 +138,7 @@ machine::WindowState display_state(const Window* w) {
     st.in_task_bar = w->visible_flag() && stands;
     st.owner = Word(w->owner);
     st.owner_is_application = w->owner != HWND{} && w->owner == s.application;
-    HWND over = st.owner_is_application ? s.main : w->owner;
-    st.transient_for = over == w->handle || !find_window(over) ? 0 : Word(over);
+    st.transient_for = Word(kept_with(w));
     st.modal = w->modal;
     st.border = border_of(w);
     st.system_menu = (w->style & WS_SYSMENU) != 0;

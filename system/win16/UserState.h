@@ -82,6 +82,7 @@ struct RawInput {
     machine::MouseAction action = machine::MouseAction::move;
     machine::MouseButton button = machine::MouseButton::none;
     POINT pt;  // screen
+    HWND seen_in{};  // the top-level window the display saw it in, where it could say
     int vk = 0;
     bool down = false;
     DWORD time = 0;
@@ -144,7 +145,12 @@ bool is_visible(const Window* w);  // IsWindowVisible
 POINT screen_origin(const Window* w);  // the client origin in screen coordinates
 LRESULT send(HWND h, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 DWORD now_ms();
-void raise_window(Window* w);  // to the top of its band, with the windows it owns above it
+void raise_window(Window* w);  // to the top of its band, with the windows kept with it above it
+// The window the desktop shows a top-level window over and keeps it with: its owner, or the
+// program's main window for the application window's other windows; none for the main window.
+HWND kept_with(const Window* w);
+// In the band of topmost windows: topmost itself, or kept with one that is.
+bool in_top_band(const Window* w);
 
 // UserPaint.cpp: rectangles.
 RECT intersect(const RECT& a, const RECT& b);

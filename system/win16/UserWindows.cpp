@@ -46,14 +46,25 @@ void unlink(Window* w) {
 std::size_t band_end() {
     auto& s = user();
     std::size_t i = 0;
-    while (i < s.top_levels.size() && (window_of(s.top_levels[i]).ex_style & WS_EX_TOPMOST)) ++i;
+    while (i < s.top_levels.size() && in_top_band(&window_of(s.top_levels[i]))) ++i;
     return i;
 }
 
 void link_top_level(Window* w) {
     auto& list = user().top_levels;
-    std::size_t at = (w->ex_style & WS_EX_TOPMOST) ? 0 : band_end();
+    std::size_t at = in_top_band(w) ? 0 : band_end();
     list.insert(list.begin() + std::ptrdiff_t(at), w->handle);
+}
+
+// Whether w is kept, directly or through others, with the window `keeper`.
+bool kept_under(const Window* w, HWND keeper) {
+    for (int depth = 0; w && depth < 64; ++depth) {
+        HWND k = kept_with(w);
+        if (k == HWND{}) return false;
+        if (k == keeper) return true;
+        w = find_window(k);
+    }
+    return false;
 }
 
 void destroy_tree(HWND h) {
@@ -193,6 +204,23 @@ int top_level_windows(HWND* out, int capacity) {
 
 int window_count() { return int(user().windows.size()); }
 
+HWND kept_with(const Window* w) {
+    auto& s = user();
+    if (w->is_child()) return HWND{};
+    HWND over = w->owner != HWND{} && w->owner == s.application ? s.main : w->owner;
+    return over == w->handle || !find_window(over) ? HWND{} : over;
+}
+
+bool in_top_band(const Window* w) {
+    // Owners are made before what they own, so the chain ends; the bound is for the main window,
+    // which the program names later and could be one of the windows kept with it.
+    for (int depth = 0; w && depth < 64; ++depth) {
+        if (w->ex_style & WS_EX_TOPMOST) return true;
+        w = find_window(kept_with(w));
+    }
+    return false;
+}
+
 void raise_window(Window* w) {
     auto& list = siblings_of(w);
     unlink(w);
@@ -201,17 +229,13 @@ void raise_window(Window* w) {
         return;
     }
     link_top_level(w);
-    // Owned windows stay above their owner, keeping their own order.
-    std::vector<HWND> owned;
+    // The windows kept with it (and with those) stay above it, keeping their own order, as the
+    // desktop keeps a dialog over the window it belongs to; one of another band keeps its band.
+    std::vector<HWND> kept;
     for (HWND h : list)
-        if (window_of(h).owner == w->handle) owned.push_back(h);
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-        Window* o = find_window(*it);
-        if ((o->ex_style & WS_EX_TOPMOST) != (w->ex_style & WS_EX_TOPMOST)) continue;
-        list.erase(std::find(list.begin(), list.end(), *it));
-        auto at = std::find(list.begin(), list.end(), w->handle);
-        list.insert(at, *it);
-    }
+        if (kept_under(&window_of(h), w->handle) && in_top_band(&window_of(h)) == in_top_band(w)) kept.push_back(h);
+    for (HWND h : kept) list.erase(std::find(list.begin(), list.end(), h));
+    list.insert(std::find(list.begin(), list.end(), w->handle), kept.begin(), kept.end());
 }
 
 }  // namespace win16

@@ -39,10 +39,22 @@ struct RigSpec {
     std::string name;
     std::vector<std::string> window_manager;
     std::vector<std::string> panel;  // none where the window manager's own task bar has the notification area
-    bool session_bus = false;  // the panel keeps its settings behind the bus
+    bool session_bus = false;  // the panel keeps its settings behind the bus, or the desktop wants one
     // The window manager takes the Motif functions as the actions it allows (_NET_WM_ALLOWED_ACTIONS);
     // openbox offers a close whatever they say.
     bool honours_motif_functions = false;
+    // A window mapped iconic stays so, with its entry in the task list; GNOME Shell shows it as a
+    // normal one.
+    bool iconifies = true;
+    // The panel's task list says where each window's button is (_NET_WM_ICON_GEOMETRY).
+    bool panel_lists_tasks = true;
+    // gnome-shell dies at start without a system bus where systemd's seats are: a second bus of the
+    // test's own stands in for it.
+    bool system_bus = false;
+    std::vector<std::pair<std::string, std::string>> env = {};  // more of the desktop's environment
+    bool overview_at_start = false;  // GNOME Shell opens its overview, which covers the desktop
+    // Settings written before the desktop starts (schema, key, value), on the test's bus and folders.
+    std::vector<std::vector<std::string>> settings = {};
 };
 
 inline std::ostream& operator<<(std::ostream& os, const RigSpec& r) { return os << r.name; }
@@ -51,9 +63,33 @@ inline const RigSpec OpenboxTint2{"openbox_tint2", {"openbox", "--sm-disable"}, 
 inline const RigSpec Xfwm4XfcePanel{"xfwm4_xfce4_panel", {"xfwm4", "--compositor=off"}, {"xfce4-panel"}, true, true};
 inline const RigSpec Icewm{"icewm", {"icewm"}, {}};
 inline const RigSpec Fluxbox{"fluxbox", {"fluxbox"}, {}};
+inline const RigSpec KwinTint2{.name = "kwin_tint2",
+                               .window_manager = {"kwin_x11"},
+                               .panel = {"tint2", "-c", "/etc/xdg/tint2/tint2rc"},
+                               .session_bus = true,
+                               .env = {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}}};
+// dwm maps a window asked for iconic as a normal one, and is none of the window managers known to.
+inline const RigSpec DwmTrayer{.name = "dwm_trayer",
+                               .window_manager = {"dwm"},
+                               .panel = {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"},
+                               .iconifies = false,
+                               .panel_lists_tasks = false};
+// GNOME Shell as the X11 window manager (mutter), with trayer for the docked icon: the shell keeps
+// no notification area of the XEmbed kind.
+inline const RigSpec GnomeShellTrayer{.name = "gnome_shell_trayer",
+                                      .window_manager = {"gnome-shell", "--x11", "--replace"},
+                                      .panel = {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"},
+                                      .session_bus = true,
+                                      .iconifies = false,
+                                      .panel_lists_tasks = false,
+                                      .system_bus = true,
+                                      .env = {{"XDG_SESSION_TYPE", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}},
+                                      .overview_at_start = true,
+                                      // no banner ("Screen Lock disabled") over the windows
+                                      .settings = {{"org.gnome.desktop.notifications", "show-banners", "false"}}};
 
 // ICCCM's WM_STATE and the Motif functions the tests look at.
-constexpr std::uint32_t NormalState = 1;
+constexpr std::uint32_t NormalState = 1, IconicState = 3;
 constexpr std::uint32_t MwmFuncMinimize = 8, MwmFuncMaximize = 16, MwmFuncClose = 32;
 
 class WindowManagerRig : public ProgramDesktop, public ::testing::WithParamInterface<RigSpec> {
@@ -66,7 +102,7 @@ protected:
         const RigSpec& rig = GetParam();
         for (const std::vector<std::string>* argv : {&rig.window_manager, &rig.panel})
             if (!argv->empty() && !have_tool(argv->front())) GTEST_SKIP() << argv->front() << " is not installed";
-        if (rig.session_bus && !have_tool("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
+        if ((rig.session_bus || rig.system_bus) && !have_tool("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
         // The desktop's programs keep their settings and caches in the test's folder, never the
         // user's; the program under test reads none of these.
         fs::path home = scratch_ / "home";
@@ -80,6 +116,13 @@ protected:
         // The icon these desktops are tried with is the docked X window, even where the panel
         // would take a StatusNotifierItem as well (xfce4-panel on its bus).
         set_env("BRINDLOW_TRAY", "xembed");
+        for (const auto& [name, value] : rig.env) set_env(name, value);
+        if (rig.system_bus) {
+            fs::path socket = scratch_ / "system-bus";
+            system_bus_.start({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket.string()});
+            ASSERT_TRUE(poll_until([&] { return fs::exists(socket); }, 5000)) << "the stand-in system bus did not start";
+            set_env("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket.string());
+        }
         if (rig.session_bus) {
             fs::path settings = scratch_ / "config/xfce4/xfconf/xfce-perchannel-xml";
             fs::create_directories(settings);
@@ -92,8 +135,14 @@ protected:
             // Nothing the desktop starts may find a bus of the machine's.
             set_env("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (scratch_ / "no-bus").string());
         }
+        for (const std::vector<std::string>& s : rig.settings)
+            ASSERT_TRUE(have_tool("gsettings") && run(server_->name(), "gsettings set " + s[0] + " " + s[1] + " " + s[2] + " && echo set") == "set\n")
+                << "gsettings did not set " << s[0] << " " << s[1];
         window_manager_.start(rig.window_manager);
-        ASSERT_TRUE(poll_until([&] { return window_manager_up(); }, 15000)) << rig.window_manager[0] << " did not start";
+        ASSERT_TRUE(poll_until([&] { return window_manager_up(); }, 30000)) << rig.window_manager[0] << " did not start";
+        if (rig.overview_at_start) {
+            ASSERT_TRUE(close_overview()) << "the overview did not close";
+        }
         if (!rig.panel.empty()) host_.start(rig.panel);
         ASSERT_TRUE(host_up()) << "the desktop's notification area did not take the tray selection";
     }
@@ -103,6 +152,7 @@ protected:
         host_.stop(SIGTERM);
         window_manager_.stop(SIGTERM);
         bus_.stop(SIGTERM);
+        system_bus_.stop(SIGTERM);
         for (auto& [name, value] : saved_env_) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
@@ -167,7 +217,7 @@ protected:
         xcb_map_window(c, w);
         xcb_flush(c);
         poll_until([&] { return wm_state(w) == NormalState && look_->viewable(w); }, 5000);
-        if (!GetParam().panel.empty())
+        if (!GetParam().panel.empty() && GetParam().panel_lists_tasks)
             poll_until([&] { return !look_->cardinals(w, "_NET_WM_ICON_GEOMETRY").empty(); }, 10000);
         return w;
     }
@@ -179,12 +229,31 @@ protected:
         xcb_configure_window(look_->c(), w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_flush(look_->c());
     }
+    // GNOME Shell opens its overview when it has started, a moment after it answers on the bus; it
+    // says on the bus when the overview is open, and Escape closes it then.
+    bool close_overview() {
+        if (!have_tool("gdbus")) return false;
+        auto active = [&] {
+            std::string a = run(server_->name(),
+                                "gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method "
+                                "org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive");
+            return a.find("true") != std::string::npos ? 1 : a.find("false") != std::string::npos ? 0 : -1;
+        };
+        poll_until([&] { return active() == 1; }, 15000);
+        return poll_until([&] {
+            if (active() == 0) return true;
+            xdotool("key Escape");
+            usleep(100000);
+            return false;
+        }, 15000);
+    }
     // What the window manager's title-bar close sends.
     void close_from_title_bar(xcb_window_t w) { client_message(w, w, "WM_PROTOCOLS", 0, look_->atom("WM_DELETE_WINDOW")); }
     void set_screen_ppi(int ppi) { set_root_string("RESOURCE_MANAGER", XCB_ATOM_STRING, "Xft.dpi:\t" + std::to_string(ppi) + "\n"); }
 
     Process window_manager_;
     Process bus_;
+    Process system_bus_;
 
 private:
     void client_message(xcb_window_t to, xcb_window_t about, const std::string& type, std::uint32_t mask,

@@ -112,12 +112,13 @@ TEST(SimParser, InputStepsKeepTheirArguments) {
         "key enter\n"
         "type 2500\n"
         "click Button1\n"
+        "move Form1 300 -20\n"
         "answer Yes\n"
         "answer-all no\n"
         "snapshot Form1 shots/form.png\n"
         "snapshot active out.png\n"
         "look AboutBox.AnimImage1\n");
-    ASSERT_EQ(sc.steps.size(), 10u);
+    ASSERT_EQ(sc.steps.size(), 11u);
     EXPECT_EQ(std::get<Menu>(sc.steps[0].action).caption, "&About...");
     const auto& k = std::get<Key>(sc.steps[1].action);
     EXPECT_EQ(k.vk, VK_TAB);
@@ -125,14 +126,18 @@ TEST(SimParser, InputStepsKeepTheirArguments) {
     EXPECT_EQ(std::get<Key>(sc.steps[2].action).vk, VK_RETURN);
     EXPECT_EQ(std::get<Type>(sc.steps[3].action).text, "2500");
     EXPECT_EQ(std::get<Click>(sc.steps[4].action).name, "Button1");
-    EXPECT_EQ(std::get<Answer>(sc.steps[5].action).id, IDYES);
-    EXPECT_FALSE(std::get<Answer>(sc.steps[5].action).all);
-    EXPECT_EQ(std::get<Answer>(sc.steps[6].action).id, IDNO);
-    EXPECT_TRUE(std::get<Answer>(sc.steps[6].action).all);
-    EXPECT_EQ(std::get<Snapshot>(sc.steps[7].action).file, "shots/form.png");
-    EXPECT_EQ(std::get<Snapshot>(sc.steps[8].action).window, "active");
-    EXPECT_EQ(std::get<Look>(sc.steps[9].action).form, "AboutBox");
-    EXPECT_EQ(std::get<Look>(sc.steps[9].action).component, "AnimImage1");
+    const auto& mv = std::get<Move>(sc.steps[5].action);
+    EXPECT_EQ(mv.form, "Form1");
+    EXPECT_EQ(mv.x, 300);
+    EXPECT_EQ(mv.y, -20);
+    EXPECT_EQ(std::get<Answer>(sc.steps[6].action).id, IDYES);
+    EXPECT_FALSE(std::get<Answer>(sc.steps[6].action).all);
+    EXPECT_EQ(std::get<Answer>(sc.steps[7].action).id, IDNO);
+    EXPECT_TRUE(std::get<Answer>(sc.steps[7].action).all);
+    EXPECT_EQ(std::get<Snapshot>(sc.steps[8].action).file, "shots/form.png");
+    EXPECT_EQ(std::get<Snapshot>(sc.steps[9].action).window, "active");
+    EXPECT_EQ(std::get<Look>(sc.steps[10].action).form, "AboutBox");
+    EXPECT_EQ(std::get<Look>(sc.steps[10].action).component, "AnimImage1");
 }
 
 struct BadCase {
@@ -203,6 +208,8 @@ const BadCase bad_cases[] = {
     {"SnapshotBackslash", "start\nsnapshot Form1 a\\out.png\n", 2, "use /"},
     {"SnapshotFolder", "start\nsnapshot Form1 shots/\n", 2, "names a folder"},
     {"SnapshotNoFile", "start\nsnapshot Form1\n", 2, "is missing"},
+    {"MoveWithoutY", "start\nmove Form1 300\n", 2, "is missing"},
+    {"MoveOffTheCore", "start\nmove Form1 40000 0\n", 2, "x"},
     {"LookWithoutComponent", "start\nlook AboutBox\n", 2, "name a form and its component"},
     {"LookWithoutForm", "start\nlook .AnimImage1\n", 2, "name a form and its component"},
     {"LookBeforeStart", "look AboutBox.AnimImage1\nstart\n", 1, "belongs after \"start\""},

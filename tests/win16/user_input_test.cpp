@@ -1,6 +1,7 @@
 // Mouse and keyboard routing: hit testing, disabled windows, capture, double clicks, focus and activation.
 #include "system/drivers/headless/HeadlessInput.h"
 #include "system/win16/User.h"
+#include "system/win16/UserDriver.h"
 #include "tests/support/HeadlessTest.h"
 
 namespace {
@@ -219,6 +220,51 @@ TEST_F(UserInput, TheCursorIsWhereTheLastEventPutIt) {
     SetCursorPos(5000, -3);
     GetCursorPos(&p);
     EXPECT_EQ(p, (POINT{1023, 0})) << "kept on the screen";
+}
+
+// A display that knows which top-level window a press fell in (the X server does) says so, and
+// the press goes there, whatever the core's order has above it: the desktop may stack its windows
+// otherwise. A window that cannot take it leaves the choice to the order.
+TEST_F(UserInput, APressGoesToTheWindowTheDisplaySawItIn) {
+    HWND over = windows.top(150, 150, 200, 200);  // above top in the core's order
+    HWND hidden = windows.top(100, 100, 200, 200, WS_POPUP);
+    machine.pump();
+    using machine::MouseAction;
+    struct Case {
+        const char* what;
+        machine::WindowId seen_in;
+        POINT at;
+        HWND want;
+        LPARAM where;
+    } cases[] = {
+        {"seen in the lower window", Word(top), {260, 260}, top, MAKELONG(160, 160)},
+        {"seen in a child's top-level window", Word(top), {100 + 10 + 20 + 5, 100 + 10 + 20 + 7}, button, MAKELONG(5, 7)},
+        {"seen nowhere the display could say", 0, {260, 260}, over, MAKELONG(110, 110)},
+        {"seen in a window the point is not in", Word(top), {320, 320}, over, MAKELONG(170, 170)},
+        {"seen in a window the core hid meanwhile", Word(hidden), {260, 260}, over, MAKELONG(110, 110)},
+        {"seen in a window that is no more", 0x7777, {260, 260}, over, MAKELONG(110, 110)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BringWindowToTop(over);  // a press activates, and raises, the window it reaches
+        machine.pump();
+        windows.log.clear();
+        win16::deliver_mouse(c.at.x, c.at.y, MouseAction::press, MouseButton::left, c.seen_in);
+        win16::deliver_mouse(c.at.x, c.at.y, MouseAction::release, MouseButton::left, c.seen_in);
+        machine.pump();
+        auto downs = windows.of(WM_LBUTTONDOWN);
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_EQ(downs[0].hwnd, c.want);
+        EXPECT_EQ(downs[0].lparam, c.where);
+        ReleaseCapture();
+    }
+    SCOPED_TRACE("seen in a disabled window: nobody gets it, as where the order finds one");
+    EnableWindow(top, FALSE);
+    windows.log.clear();
+    win16::deliver_mouse(260, 260, MouseAction::press, MouseButton::left, Word(top));
+    win16::deliver_mouse(260, 260, MouseAction::release, MouseButton::left, Word(top));
+    machine.pump();
+    EXPECT_TRUE(windows.of(WM_LBUTTONDOWN).empty());
 }
 
 // The deepest visible window under a screen point; a disabled child gives way to the window it

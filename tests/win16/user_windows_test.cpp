@@ -1,4 +1,5 @@
 // The window table: handles, destruction, owners and visibility, z-order and the desktop's records.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -150,6 +151,52 @@ TEST_F(UserWindows, TopmostWindowsStayAboveAndOwnedWindowsAboveTheirOwner) {
     win16::top_level_windows(order, 8);
     EXPECT_EQ(order[0], other);
     EXPECT_TRUE(GetWindowLong(other, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// The desktop keeps a dialog above the window it is shown over, in that window's layer: the
+// application's forms over the main window, owned windows over their owner. The core's own order
+// keeps them so too, or a click on a dialog over the on-top main window goes to the window below it.
+TEST_F(UserWindows, AWindowKeptWithATopmostOneIsStackedAboveIt) {
+    HWND app = windows.top(0, 0, 0, 0, WS_POPUP | WS_VISIBLE);
+    HWND main = windows.top(100, 100, 300, 200, WS_POPUP, app, WS_EX_TOPMOST);
+    HWND dialog = windows.top(150, 150, 300, 200, WS_POPUP, app);
+    HWND other = windows.top(0, 0, 600, 600, WS_POPUP | WS_VISIBLE);
+    win16::set_application_window(app);
+    win16::set_main_window(main);
+    auto order = [] {
+        HWND list[8];
+        int n = win16::top_level_windows(list, 8);
+        return std::vector<HWND>(list, list + std::min(n, 8));
+    };
+    auto above = [&](HWND a, HWND b) {
+        std::vector<HWND> o = order();
+        return std::find(o.begin(), o.end(), a) < std::find(o.begin(), o.end(), b);
+    };
+    ShowWindow(main, SW_SHOWNORMAL);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_TRUE(above(dialog, main));
+    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), dialog) << "where the dialog lies over the main window";
+    // The main window raised (shown again, activated): the dialog stays above it.
+    SetActiveWindow(main);
+    ShowWindow(main, SW_SHOWNORMAL);
+    EXPECT_TRUE(above(dialog, main));
+    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), dialog);
+    // Kept with a window of the top band, it is in that band itself: above a window raised later.
+    SetActiveWindow(other);
+    EXPECT_TRUE(above(dialog, other));
+    EXPECT_TRUE(above(main, other));
+    EXPECT_EQ(WindowFromPoint(POINT{420, 320}), dialog);
+    // A box owned by the dialog goes above the dialog, and stays there when the main window rises.
+    HWND box = windows.top(160, 160, 50, 50, WS_POPUP | WS_VISIBLE, dialog);
+    SetActiveWindow(main);
+    std::vector<HWND> o = order();
+    ASSERT_GE(o.size(), 4u);
+    EXPECT_EQ(std::vector<HWND>(o.begin(), o.begin() + 3), (std::vector<HWND>{box, dialog, main}));
+    // Without the top band around it, a window that is not topmost sinks below a new one again.
+    SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetActiveWindow(other);
+    EXPECT_TRUE(above(other, dialog));
+    EXPECT_TRUE(above(dialog, main)) << "still over the window it is kept with";
 }
 
 TEST_F(UserWindows, ChildrenAreCreatedAtTheBottomOfTheirSiblings) {

@@ -30,6 +30,8 @@ void double_click(int x, int y, machine::MouseButton button) {
     mouse_release(x, y, button);
 }
 
+void desktop_moves(HWND window, int x, int y) { win16::deliver_window_moved(Word(window), x, y); }
+
 void key_down(int vk) { win16::deliver_key(vk, true); }
 
 void key_up(int vk) { win16::deliver_key(vk, false); }

@@ -24,6 +24,10 @@ void key_up(int vk);
 // The modifiers go down first and come up last, around one press of vk.
 void key_press(int vk, Modifiers mods = {});
 
+// The desktop puts a top-level window at a screen position (a window manager placing it, the user
+// dragging its title bar); the program hears of it as from any desktop.
+void desktop_moves(HWND window, int x, int y);
+
 // The screen position of a point in a window's client area.
 POINT screen_point(HWND window, int client_x, int client_y);
 

@@ -253,6 +253,12 @@ bool Connection::window_manager_present() const {
     return !self.empty() && self[0] == check[0];
 }
 
+std::string Connection::window_manager_name() const {
+    if (!window_manager_present()) return {};
+    std::vector<std::uint32_t> check = get_cardinals(root(), atom(Atom::_NET_SUPPORTING_WM_CHECK), XCB_ATOM_WINDOW);
+    return get_string(check[0], atom(Atom::_NET_WM_NAME), atom(Atom::UTF8_STRING));
+}
+
 void Connection::set_atoms(xcb_window_t w, xcb_atom_t property, const std::vector<xcb_atom_t>& values) const {
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_ATOM, 32, std::uint32_t(values.size()),
                         values.data());

@@ -85,6 +85,8 @@ public:
     int pixels_per_inch() const;
     // Whether an EWMH window manager runs, so state changes go to it as messages.
     bool window_manager_present() const;
+    // The name the window manager gives itself on its check window; empty without one.
+    std::string window_manager_name() const;
 
     // An error the server answered a request with, as an event or to a check: counted and traced
     // (x11). Most are about windows another client destroyed meanwhile (a host that died and took

@@ -11,23 +11,12 @@
 #include "system/machine/TrayScaling.h"
 #include "system/machine/fonts/Fonts.h"
 #include "system/drivers/x11/Connection.h"
+#include "system/drivers/x11/Icccm.h"
 #include "system/win16/UserIcons.h"
 #include "system/win16/User.h"
-#include "system/win16/UserDriver.h"
 
 namespace x11 {
 namespace {
-
-// ICCCM and Motif numbers.
-constexpr std::uint32_t WithdrawnState = 0, NormalState = 1, IconicState = 3;
-constexpr std::uint32_t InputHint = 1, StateHint = 2;
-constexpr std::uint32_t USPosition = 1, USSize = 2, PMinSize = 16, PMaxSize = 32, PWinGravity = 512;
-constexpr std::uint32_t StaticGravity = 10;
-constexpr std::uint32_t MwmFunctions = 1, MwmDecorations = 2;
-constexpr std::uint32_t FuncMove = 4, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32;
-constexpr std::uint32_t DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32,
-                        DecorMaximize = 64;
-constexpr std::uint32_t NetWmStateRemove = 0, NetWmStateAdd = 1, SourceApplication = 1;
 
 bool is_popup(const machine::WindowState& s) {
     // The core's menus and tips are frameless pop-ups; a frameless form is one to the desktop as well.
@@ -55,8 +44,12 @@ std::vector<std::uint32_t> motif_of(const machine::WindowState& s) {
 
 bool rect_empty(const machine::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The core's coordinates.
-constexpr int CoreMin = -32768, CoreMax = 32767;
+// Window managers that map a window asked for iconic as a normal, focused one: wlroots' (sway's
+// XWayland, and the other wlroots compositors') and GNOME Shell's (43). Others that do are found
+// out at the first such window.
+bool shows_iconic_maps(const std::string& window_manager) {
+    return window_manager == "wlroots wm" || window_manager == "GNOME Shell";
+}
 
 }  // namespace
 
@@ -83,7 +76,7 @@ std::string latin1_of(const std::string& cp1252) {
     return out;
 }
 
-TopWindows::TopWindows(Connection& x) : x_(x) {
+TopWindows::TopWindows(Connection& x, Now now) : x_(x), now_(std::move(now)) {
     // The windows' depth may not be the root's: the context is made on a drawable of theirs.
     xcb_pixmap_t of_depth = xcb_generate_id(x_.c());
     xcb_create_pixmap(x_.c(), x_.window_attributes().depth, of_depth, x_.root(), 1, 1);
@@ -91,6 +84,12 @@ TopWindows::TopWindows(Connection& x) : x_(x) {
     xcb_create_gc(x_.c(), gc_, of_depth, 0, nullptr);
     xcb_free_pixmap(x_.c(), of_depth);
     wm_ = x_.window_manager_present();
+    if (wm_) {
+        std::string name = x_.window_manager_name();
+        iconifies_ = !shows_iconic_maps(name);
+        BRINDLOW_TRACE(x11, "window manager \"%s\"%s", name.c_str(),
+                       iconifies_ ? "" : ": minimized windows are kept off the screen");
+    }
 }
 
 TopWindows::~TopWindows() {
@@ -115,6 +114,15 @@ TopWindow* TopWindows::by_xid(xcb_window_t xid, machine::WindowId* id) {
 
 bool TopWindows::owns(xcb_window_t xid) const {
     return std::any_of(windows_.begin(), windows_.end(), [&](const auto& p) { return p.second.xid == xid && xid; });
+}
+
+machine::WindowId TopWindows::seen_in(xcb_window_t xid, int x, int y) const {
+    for (const auto& [id, w] : windows_) {
+        if (w.xid != xid || xid == 0) continue;
+        const machine::Rect& b = w.state.bounds;
+        return w.viewable && x >= 0 && y >= 0 && x < b.right - b.left && y < b.bottom - b.top ? id : 0;
+    }
+    return 0;
 }
 
 void TopWindows::created(machine::WindowId id, const machine::WindowState& state) {
@@ -150,7 +158,7 @@ void TopWindows::sync(machine::WindowId id, TopWindow& w) {
         create_x_window(id, w);
     }
     push_hints(w, wanted_hints(w));
-    sync_mapping(w);
+    sync_mapping(id, w);
 }
 
 void TopWindows::create_x_window(machine::WindowId id, TopWindow& w) {
@@ -206,11 +214,14 @@ SentHints TopWindows::wanted_hints(const TopWindow& w) const {
     }
     if (s.transient_for)
         if (const TopWindow* o = find(s.transient_for)) h.transient_for = o->xid;
-    // A window kept with another one is its dialog, whatever its frame.
-    h.type = w.popup                                                    ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
-             : s.border == machine::Border::tool                        ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
-             : s.border == machine::Border::dialog || h.transient_for   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
-                                                                        : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
+    // A window kept with another one is its dialog, whatever its frame. One with a dialog frame and
+    // nobody to be kept with (the information window) is a window of its own: mutter lists a
+    // dialog without a transient parent in its overview, dash and Alt+Tab, skip-taskbar or not,
+    // and the frame is the Motif hints' to say anyway.
+    h.type = w.popup                               ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU)
+             : s.border == machine::Border::tool   ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_UTILITY)
+             : h.transient_for                     ? x_.atom(Atom::_NET_WM_WINDOW_TYPE_DIALOG)
+                                                   : x_.atom(Atom::_NET_WM_WINDOW_TYPE_NORMAL);
     h.bounds = s.bounds;
     return h;
 }
@@ -291,29 +302,13 @@ void TopWindows::confirm_net_state(TopWindow& w) {
         if (std::find(held.begin(), held.end(), a) == held.end()) ask_net_state(w, a, true);
 }
 
-void TopWindows::sync_mapping(TopWindow& w) {
+void TopWindows::sync_mapping(machine::WindowId id, TopWindow& w) {
     xcb_connection_t* c = x_.c();
     bool can_show = !rect_empty(w.state.bounds);
     machine::Visibility v = can_show ? w.state.visibility : machine::Visibility::hidden;
     auto wm_hints = [&](std::uint32_t state) {
         x_.set_cardinals(w.xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
                          {InputHint | StateHint, 1, state, 0, 0, 0, 0, 0, 0});
-    };
-    auto withdraw = [&] {
-        if (w.grabbed) ungrab(w);
-        xcb_unmap_window(c, w.xid);
-        if (wm_ && !w.popup) {
-            // ICCCM: a synthetic UnmapNotify tells the window manager even of an iconic window.
-            xcb_unmap_notify_event_t ev{};
-            ev.response_type = XCB_UNMAP_NOTIFY;
-            ev.event = x_.root();
-            ev.window = w.xid;
-            xcb_send_event(c, 0, x_.root(),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&ev));
-        }
-        w.map_requested = false;
-        w.iconic_on_host = false;
     };
     // A window manager deletes _NET_WM_STATE from a window it lets go, so each map carries it anew.
     auto map = [&](std::uint32_t state) {
@@ -324,27 +319,28 @@ void TopWindows::sync_mapping(TopWindow& w) {
         xcb_map_window(c, w.xid);
         w.map_requested = true;
         w.state_unconfirmed = wm_ && !w.popup;
+        w.iconic_asked = state == IconicState;
     };
     switch (v) {
     case machine::Visibility::hidden:
-        if (w.map_requested) withdraw();
+        if (w.map_requested) withdraw(w);
         break;
     case machine::Visibility::shown:
         if (!w.map_requested || w.iconic_on_host) {
             if (!w.map_requested) map(NormalState);
             else xcb_map_window(c, w.xid);
-            if (w.popup || w.state.on_top) {
-                std::uint32_t above = XCB_STACK_MODE_ABOVE;
-                xcb_configure_window(c, w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            }
+            if (w.popup || w.state.on_top || (!wm_ && w.state.transient_for)) raise(id, w);
             w.map_requested = true;
             w.iconic_on_host = false;
+            w.iconic_asked = false;
+            w.shown_anyway_due.reset();
         }
         break;
     case machine::Visibility::minimized:
-        if (!wm_) {
-            // With nobody to keep an icon, a minimized window is simply not on the screen.
-            if (w.map_requested) withdraw();
+        if (!wm_ || !iconifies_) {
+            // With nobody to keep an icon, or a window manager that would show it, a minimized
+            // window is simply not on the screen.
+            if (w.map_requested) withdraw(w);
         } else if (!w.map_requested) {
             map(IconicState);
             w.iconic_on_host = true;
@@ -356,6 +352,71 @@ void TopWindows::sync_mapping(TopWindow& w) {
         break;
     }
     (void)WithdrawnState;
+}
+
+void TopWindows::raise(machine::WindowId id, const TopWindow& w) {
+    std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x_.c(), w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    if (wm_) return;  // a window manager keeps dialogs over the windows they belong to itself
+    // Without one, the windows kept with it go back above it, in the core's order.
+    HWND order[64];
+    int n = std::min(win16::top_level_windows(order, 64), 64);
+    for (int k = n - 1; k >= 0; --k) {
+        const TopWindow* t = find(Word(order[k]));
+        if (!t || t == &w || !t->xid || !t->map_requested || !kept_under(*t, id)) continue;
+        xcb_configure_window(x_.c(), t->xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
+}
+
+bool TopWindows::kept_under(const TopWindow& w, machine::WindowId keeper) const {
+    const TopWindow* t = &w;
+    for (int depth = 0; t && depth < 64; ++depth) {
+        if (t->state.transient_for == 0) return false;
+        if (t->state.transient_for == keeper) return true;
+        t = find(t->state.transient_for);
+    }
+    return false;
+}
+
+void TopWindows::withdraw(TopWindow& w) {
+    xcb_connection_t* c = x_.c();
+    if (w.grabbed) ungrab(w);
+    xcb_unmap_window(c, w.xid);
+    if (wm_ && !w.popup) {
+        // ICCCM: a synthetic UnmapNotify tells the window manager even of an iconic window.
+        xcb_unmap_notify_event_t ev{};
+        ev.response_type = XCB_UNMAP_NOTIFY;
+        ev.event = x_.root();
+        ev.window = w.xid;
+        xcb_send_event(c, 0, x_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    }
+    w.map_requested = false;
+    w.iconic_on_host = false;
+    w.iconic_asked = false;
+    w.shown_anyway_due.reset();
+}
+
+std::optional<machine::Millis> TopWindows::deadline() const {
+    std::optional<machine::Millis> soonest;
+    for (const auto& [id, w] : windows_)
+        if (w.shown_anyway_due && (!soonest || *w.shown_anyway_due < *soonest)) soonest = w.shown_anyway_due;
+    return soonest;
+}
+
+void TopWindows::tick() {
+    machine::Millis at = now_();
+    for (auto& [id, w] : windows_) {
+        if (!w.shown_anyway_due || *w.shown_anyway_due > at) continue;
+        w.shown_anyway_due.reset();
+        if (!w.iconic_asked || !w.map_requested || w.state.visibility != machine::Visibility::minimized) continue;
+        std::vector<std::uint32_t> st = x_.get_cardinals(w.xid, x_.atom(Atom::WM_STATE), x_.atom(Atom::WM_STATE));
+        if (st.empty() || st[0] != NormalState) continue;
+        BRINDLOW_TRACE(x11, "window 0x%x: mapped iconic, shown as normal: withdrawn, and minimized windows kept off the screen",
+                       w.xid);
+        iconifies_ = false;
+        withdraw(w);
+    }
 }
 
 void TopWindows::present(machine::WindowId id, const machine::Surface& surface, machine::Rect rect) {
@@ -412,126 +473,6 @@ bool TopWindows::mirror_capture() {
         }
     }
     return pending;
-}
-
-void TopWindows::lost_x_window(machine::WindowId id, TopWindow& w) {
-    // Another client destroyed it: the core's window lives on, so a new one takes its place.
-    w.xid = 0;
-    w.map_requested = w.viewable = w.iconic_on_host = w.grabbed = false;
-    w.sent = {};
-    sync(id, w);
-}
-
-bool TopWindows::handle(const xcb_generic_event_t* ev) {
-    machine::WindowId id = 0;
-    // The server's own structure events never have the bit; any client can send one that has.
-    bool synthetic = (ev->response_type & 0x80) != 0;
-    auto ignored = [&](const char* what, xcb_window_t xid) {
-        BRINDLOW_TRACE(x11, "synthetic %s on 0x%x ignored", what, unsigned(xid));
-        return true;
-    };
-    switch (ev->response_type & 0x7F) {
-    case XCB_EXPOSE: {
-        auto* e = reinterpret_cast<const xcb_expose_event_t*>(ev);
-        TopWindow* w = by_xid(e->window, &id);
-        if (!w) return false;
-        // The server exposes what it lost; a client's Expose asks for work and nothing else.
-        if (synthetic) return ignored("Expose", e->window);
-        redraw(id, *w, {e->x, e->y, e->x + e->width, e->y + e->height});
-        return true;
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-        auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
-        TopWindow* w = by_xid(e->window, &id);
-        if (!w || e->event != e->window) return w != nullptr;
-        if (w->popup) return true;  // nobody moves an override-redirect window but us
-        // A synthetic one is the window manager's word that the frame moved (ICCCM), or anybody's
-        // forgery; a real one under a reparenting window manager is relative to the frame. Either
-        // way it only says that the window may have moved: where to is asked of the server.
-        if (synthetic)
-            BRINDLOW_TRACE(x11, "synthetic ConfigureNotify on 0x%x (%d,%d %ux%u): its geometry ignored",
-                           unsigned(e->window), e->x, e->y, unsigned(e->width), unsigned(e->height));
-        auto* t = xcb_translate_coordinates_reply(x_.c(), xcb_translate_coordinates(x_.c(), w->xid, x_.root(), 0, 0),
-                                                  nullptr);
-        if (!t) return true;
-        int x = t->dst_x, y = t->dst_y;
-        std::free(t);
-        machine::Rect& b = w->state.bounds;
-        int width = b.right - b.left, height = b.bottom - b.top;
-        machine::Rect real{x, y, x + width, y + height};
-        // The core's coordinates are 16 bits: both edges stay within them, or they wrap.
-        x = std::clamp(x, CoreMin, std::max(CoreMin, CoreMax - width));
-        y = std::clamp(y, CoreMin, std::max(CoreMin, CoreMax - height));
-        if (x != b.left || y != b.top) {
-            b = {x, y, x + width, y + height};
-            win16::deliver_window_moved(id, x, y);
-        }
-        // Where it really is, so that a position the core could not take is put right at the
-        // next change.
-        w->sent.bounds = real;
-        return true;
-    }
-    case XCB_DESTROY_NOTIFY: {
-        auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
-        TopWindow* w = by_xid(e->window, &id);
-        if (!w) return false;
-        if (synthetic) return ignored("DestroyNotify", e->window);
-        lost_x_window(id, *w);
-        return true;
-    }
-    case XCB_MAP_NOTIFY: {
-        auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
-        TopWindow* w = by_xid(e->window);
-        if (!w) return false;
-        if (synthetic) return ignored("MapNotify", e->window);
-        w->viewable = true;
-        if (w->state.active && !w->popup && !wm_)
-            xcb_set_input_focus(x_.c(), XCB_INPUT_FOCUS_PARENT, w->xid, XCB_CURRENT_TIME);
-        return true;
-    }
-    case XCB_UNMAP_NOTIFY: {
-        auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev);
-        TopWindow* w = by_xid(e->window);
-        if (!w) return false;
-        if (synthetic) return ignored("UnmapNotify", e->window);
-        w->viewable = false;
-        w->grabbed = false;
-        return true;
-    }
-    case XCB_PROPERTY_NOTIFY: {
-        auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
-        TopWindow* w = by_xid(e->window, &id);
-        if (!w) return false;
-        if (e->atom != x_.atom(Atom::WM_STATE) || !w->map_requested) return true;
-        std::vector<std::uint32_t> st = x_.get_cardinals(w->xid, x_.atom(Atom::WM_STATE), x_.atom(Atom::WM_STATE));
-        if (st.empty()) return true;
-        if (w->state_unconfirmed && (st[0] == NormalState || st[0] == IconicState)) confirm_net_state(*w);
-        bool iconic = st[0] == IconicState;
-        if (iconic == w->iconic_on_host) return true;
-        w->iconic_on_host = iconic;
-        // The user did it through the window manager; the core decides what it means.
-        if (iconic && w->state.visibility == machine::Visibility::shown)
-            win16::deliver_window_command(id, SC_MINIMIZE);
-        else if (!iconic && st[0] == NormalState && w->state.visibility == machine::Visibility::minimized)
-            win16::deliver_window_command(id, SC_RESTORE);
-        return true;
-    }
-    case XCB_CLIENT_MESSAGE: {
-        auto* e = reinterpret_cast<const xcb_client_message_event_t*>(ev);
-        TopWindow* w = by_xid(e->window, &id);
-        if (!w) return false;
-        // Every client message is sent by some client; the close request is the one that asks
-        // nothing of the window's state. A state change is the window manager's to make, and
-        // comes back as properties of the server's.
-        if (e->type == x_.atom(Atom::WM_PROTOCOLS) && e->format == 32 &&
-            e->data.data32[0] == x_.atom(Atom::WM_DELETE_WINDOW))
-            win16::deliver_window_command(id, SC_CLOSE);
-        else
-            BRINDLOW_TRACE(x11, "client message of type %u on 0x%x ignored", unsigned(e->type), unsigned(e->window));
-        return true;
-    }
-    default: return false;
-    }
 }
 
 }  // namespace x11

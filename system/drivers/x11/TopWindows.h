@@ -4,11 +4,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "system/machine/Clock.h"
 #include "system/machine/Display.h"
 #include "system/machine/Tray.h"
 
@@ -35,6 +37,8 @@ struct TopWindow {
     bool map_requested = false;
     bool viewable = false;       // MapNotify seen, no UnmapNotify since
     bool iconic_on_host = false; // the window manager's WM_STATE says iconic
+    bool iconic_asked = false;   // mapped iconic; the window manager has not said yet how it took it
+    std::optional<machine::Millis> shown_anyway_due;  // it said normal: withdrawn then unless it says iconic
     bool state_unconfirmed = false;  // mapped since the window manager last took its _NET_WM_STATE
     bool grabbed = false;
     SentHints sent;
@@ -42,7 +46,8 @@ struct TopWindow {
 
 class TopWindows {
 public:
-    explicit TopWindows(Connection& x);
+    using Now = std::function<machine::Millis()>;
+    TopWindows(Connection& x, Now now);
     ~TopWindows();
     TopWindows(const TopWindows&) = delete;
     TopWindows& operator=(const TopWindows&) = delete;
@@ -55,10 +60,21 @@ public:
     // X events on our windows; false when the window is none of ours.
     bool handle(const xcb_generic_event_t* ev);
     bool owns(xcb_window_t xid) const;
+    // The core's window that a pointer event on xid at (x, y) in it fell in; 0 when the point lies
+    // outside it (a grab reports events outside the window too) or the window is none of ours.
+    machine::WindowId seen_in(xcb_window_t xid, int x, int y) const;
+    // A pointer event of the server's on xid at (x, y) in it and (root_x, root_y) on the screen:
+    // where the window is at that moment, which a reparenting window manager tells the window
+    // only later (with a synthetic ConfigureNotify after it moved the frame).
+    void pointer_in(xcb_window_t xid, int root_x, int root_y, int x, int y);
 
     // Holds the pointer and keyboard for a pop-up that has the core's capture, as a menu needs to
     // see the click that lands outside it; true while such a grab is wanted but not yet had.
     bool mirror_capture();
+
+    // When a window the window manager may be showing against the core's wish is looked at again.
+    std::optional<machine::Millis> deadline() const;
+    void tick();
 
     const TopWindow* find(machine::WindowId id) const;
     const std::map<machine::WindowId, TopWindow>& all() const { return windows_; }
@@ -71,15 +87,23 @@ private:
     void set_net_state(TopWindow& w, const std::vector<xcb_atom_t>& want);
     void ask_net_state(const TopWindow& w, xcb_atom_t state, bool add);
     void confirm_net_state(TopWindow& w);
-    void sync_mapping(TopWindow& w);
+    void sync_mapping(machine::WindowId id, TopWindow& w);
+    void withdraw(TopWindow& w);
+    void raise(machine::WindowId id, const TopWindow& w);
+    bool kept_under(const TopWindow& w, machine::WindowId keeper) const;
     void redraw(machine::WindowId id, const TopWindow& w, machine::Rect rect);
     void ungrab(TopWindow& w);
     void lost_x_window(machine::WindowId id, TopWindow& w);
+    void moved(machine::WindowId id, TopWindow& w, int x, int y);
     TopWindow* by_xid(xcb_window_t xid, machine::WindowId* id = nullptr);
 
     Connection& x_;
+    Now now_;
     xcb_gcontext_t gc_ = 0;
     bool wm_ = false;
+    // The window manager keeps a window mapped iconic as an icon or a task-bar entry; false where it
+    // is known or was seen to show such a window as a normal one.
+    bool iconifies_ = true;
     machine::TrayPicture icon_;  // MAINICON, from which each window's _NET_WM_ICON is made
     std::map<machine::WindowId, TopWindow> windows_;
 };

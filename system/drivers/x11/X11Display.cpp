@@ -76,14 +76,20 @@ struct X11Display::Impl {
             machine::MouseButton b = button_of(e->detail);
             if (b == machine::MouseButton::none) return;
             bool press = (ev->response_type & 0x7F) == XCB_BUTTON_PRESS;
-            win16::deliver_mouse(e->root_x, e->root_y, press ? machine::MouseAction::press : machine::MouseAction::release, b);
+            if (e->same_screen) windows->pointer_in(e->event, e->root_x, e->root_y, e->event_x, e->event_y);
+            // The server delivered it to the window the user saw there, however the window
+            // manager stacked ours: the core is told which, and routes by it.
+            win16::deliver_mouse(e->root_x, e->root_y, press ? machine::MouseAction::press : machine::MouseAction::release, b,
+                                 e->same_screen ? windows->seen_in(e->event, e->event_x, e->event_y) : 0);
             return;
         }
         case XCB_MOTION_NOTIFY:
         case XCB_ENTER_NOTIFY: {
             auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
             if (!windows->owns(e->event) || forged_input(ev)) return;
-            win16::deliver_mouse(e->root_x, e->root_y, machine::MouseAction::move);
+            if (e->same_screen) windows->pointer_in(e->event, e->root_x, e->root_y, e->event_x, e->event_y);
+            win16::deliver_mouse(e->root_x, e->root_y, machine::MouseAction::move, machine::MouseButton::none,
+                                 e->same_screen ? windows->seen_in(e->event, e->event_x, e->event_y) : 0);
             return;
         }
         case XCB_KEY_PRESS:
@@ -136,7 +142,7 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string* why,
     }
     impl->ppi = x.pixels_per_inch();
     impl->tooltip = std::make_unique<Tooltip>(x);
-    impl->windows = std::make_unique<TopWindows>(x);
+    impl->windows = std::make_unique<TopWindows>(x, clock_now);
     impl->tray = std::make_unique<TrayArea>(x, *impl->tooltip, clock_now);
     xcb_flush(x.c());
     return std::unique_ptr<X11Display>(new X11Display(std::move(impl)));
@@ -206,6 +212,7 @@ machine::WaitSource::Wait X11Display::prepare_wait() {
     Wait w;
     w.fd = m.x->fd();
     w.deadline = m.tray->deadline();
+    if (auto due = m.windows->deadline(); due && (!w.deadline || *due < *w.deadline)) w.deadline = due;
     if (grab_pending) {
         machine::Millis retry = clock_now() + GrabRetry;
         if (!w.deadline || retry < *w.deadline) w.deadline = retry;
@@ -235,6 +242,7 @@ void X11Display::dispatch(bool readable) {
     }
     if (!m.check_connection()) return;
     m.tray->tick();
+    m.windows->tick();
     xcb_flush(m.x->c());
 }
 

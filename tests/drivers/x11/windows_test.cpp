@@ -220,6 +220,78 @@ TEST_F(Windows, AModalWindowSaysSoAndIsADialogOfItsOwner) {
     DestroyWindow(form);
 }
 
+// With no window manager the driver stacks the windows: a dialog kept with the on-top window is
+// above it on the screen as in the core's order, also when it is shown again after that window
+// went on top, and when that window is shown again while the dialog is up.
+TEST_F(Windows, ADialogKeptWithTheOnTopWindowStaysAboveItOnTheScreen) {
+    HWND form = CreateWindowEx(WS_EX_TOPMOST, "TestForm", "on top", WS_CAPTION, 100, 80, 120, 60, HWND{}, HMENU{},
+                               HINSTANCE{}, nullptr);
+    HWND dialog = CreateWindow("TestForm", "dialog", WS_CAPTION | WS_SYSMENU, 150, 100, 80, 40, form, HMENU{},
+                               HINSTANCE{}, nullptr);
+    auto place = [&](xcb_window_t w) {
+        auto r = own(xcb_query_tree_reply(look->c(), xcb_query_tree(look->c(), look->root()), nullptr));
+        xcb_window_t* kids = xcb_query_tree_children(r.get());
+        int n = xcb_query_tree_children_length(r.get());
+        return int(std::find(kids, kids + n, w) - kids);  // higher is nearer the top
+    };
+    ShowWindow(form, SW_SHOW);
+    xcb_window_t xf = shown(form);
+    ShowWindow(dialog, SW_SHOW);
+    xcb_window_t xd = shown(dialog);
+    ASSERT_NE(xf, 0u);
+    ASSERT_NE(xd, 0u);
+    EXPECT_GT(place(xd), place(xf)) << "first showing";
+    ShowWindow(dialog, SW_HIDE);
+    ShowWindow(form, SW_HIDE);
+    ShowWindow(form, SW_SHOW);
+    shown(form);
+    ShowWindow(dialog, SW_SHOW);
+    shown(dialog);
+    EXPECT_GT(place(xd), place(xf)) << "shown again after the on-top window";
+    ShowWindow(form, SW_HIDE);
+    ASSERT_TRUE(pump_until([&] { return !look->viewable(xf); }, 2000));
+    ShowWindow(form, SW_SHOW);
+    shown(form);
+    EXPECT_GT(place(xd), place(xf)) << "the on-top window shown again under the dialog";
+    DestroyWindow(dialog);
+    DestroyWindow(form);
+}
+
+// A reparenting window manager moves a window's frame and tells the window so only later, with a
+// synthetic ConfigureNotify (GNOME Shell, under load, after a click had already come). The click
+// itself says where the window is: it goes to the point of the window it was made on.
+TEST_F(Windows, AClickRightAfterTheWindowManagerMovedTheWindowGoesWhereItWasMade) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    HWND form = CreateWindow("TestForm", "moved", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 80, 120, 60, HWND{},
+                             HMENU{}, HINSTANCE{}, nullptr);
+    xcb_window_t x = shown(form);
+    ASSERT_NE(x, 0u);
+    // The frame a window manager would put around it, moved without a word to the window.
+    xcb_connection_t* c = look->c();
+    xcb_window_t frame = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, look->root(), 100, 80, 120, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c, frame);
+    xcb_reparent_window(c, x, frame, 0, 0);
+    std::uint32_t to[] = {400, 300};
+    xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to);
+    xcb_flush(c);
+    ASSERT_TRUE(pump_until([&] { auto g = look->geometry(x); return g && g->root_x == 400 && g->root_y == 300; }, 2000));
+    seen.clear();
+    run(server.name(), "xdotool mousemove 430 320 click 1");
+    ASSERT_TRUE(pump_until([&] { return seen.size() >= 2; }, 2000)) << "the click reached no window";
+    EXPECT_EQ(seen[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(LOWORD(seen[0].lparam), 30);
+    EXPECT_EQ(HIWORD(seen[0].lparam), 20);
+    RECT r;
+    GetWindowRect(form, &r);
+    EXPECT_EQ(r.left, 400) << "the core does not know where the window is";
+    EXPECT_EQ(r.top, 300);
+    DestroyWindow(form);
+    xcb_destroy_window(c, frame);
+    xcb_flush(c);
+}
+
 TEST_F(Windows, TheDesktopsCloseMouseAndKeysReachTheCore) {
     if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     HWND form = CreateWindow("TestForm", "keys", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 200, 100, 80, HWND{},
