@@ -12,6 +12,7 @@
 #include "system/machine/Machine.h"
 #include "system/machine/Trace.h"
 #include "system/drivers/sni/DbusLibrary.h"
+#include "system/drivers/sni/DbusMenu.h"
 #include "system/drivers/sni/ItemMessages.h"
 #include "system/win16/Shell.h"
 #include "system/win16/UserDriver.h"
@@ -69,7 +70,9 @@ struct SniTray::Impl {
     bool name_owned = false;
     unsigned long signals = 0;
 
-    explicit Impl(const DbusCalls& calls) : d(calls) {}
+    DbusMenu menu;
+
+    explicit Impl(const DbusCalls& calls) : d(calls), menu(calls, [this](DBusMessage* m) { send(m); }) {}
 
     dbus_uint32_t send(DBusMessage* m) {
         dbus_uint32_t serial = 0;
@@ -256,7 +259,12 @@ DBusHandlerResult item_call(DBusConnection*, DBusMessage* m, void* data) {
     return static_cast<SniTray::Impl*>(data)->method(m);
 }
 
+DBusHandlerResult menu_call(DBusConnection*, DBusMessage* m, void* data) {
+    return static_cast<SniTray::Impl*>(data)->menu.answer(m) ? DBUS_HANDLER_RESULT_HANDLED : DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}
+
 const DBusObjectPathVTable item_table = {nullptr, item_call, nullptr, nullptr, nullptr, nullptr};
+const DBusObjectPathVTable menu_table = {nullptr, menu_call, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -295,6 +303,7 @@ std::unique_ptr<SniTray> SniTray::connect(const std::string& address, std::strin
     impl->name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     d->dbus_connection_add_filter(bus, filter, impl.get(), nullptr);
     d->dbus_connection_register_object_path(bus, ItemPath, &item_table, impl.get());
+    d->dbus_connection_register_object_path(bus, MenuPath, &menu_table, impl.get());
     // Without an error to fill, the matches are sent without waiting for the bus's answer.
     d->dbus_bus_add_match(bus,
                           "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
@@ -354,6 +363,7 @@ void SniTray::icon_added(const machine::TrayIconId& icon, const machine::TrayIco
     i.icon = icon;
     i.info = info;
     i.pixmaps.clear();
+    i.menu.serve(icon);
     if (!i.connected) return;
     if (!i.name_owned) {
         DBusError error;
@@ -390,6 +400,7 @@ void SniTray::icon_removed(const machine::TrayIconId& icon) {
     i.icon.reset();
     i.info = {};
     i.pixmaps.clear();
+    i.menu.serve(std::nullopt);
     if (i.name_owned && i.connected) {
         // The watcher drops the item when its name goes.
         DBusError error;
@@ -410,6 +421,8 @@ void SniTray::notify_called(const machine::TrayCall& call) {
 machine::WaitSource::Wait SniTray::prepare_wait() {
     Impl& i = *impl_;
     if (!i.connected) return {};
+    // Whatever the program changed in its menu since the last sleep goes out now, once.
+    if (i.icon) i.menu.look_again();
     if (i.d.dbus_connection_has_messages_to_send(i.bus)) i.d.dbus_connection_flush(i.bus);
     Wait w;
     int fd = -1;
@@ -430,6 +443,7 @@ void SniTray::dispatch(bool readable) {
 }
 
 const std::string& SniTray::bus_name() const { return impl_->name; }
+const DbusMenu& SniTray::menu() const { return impl_->menu; }
 unsigned long SniTray::signals_sent() const { return impl_->signals; }
 
 }  // namespace sni
