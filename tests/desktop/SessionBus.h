@@ -66,6 +66,8 @@ public:
     SessionBus& operator=(const SessionBus&) = delete;
 
     bool ok() const { return c_ != nullptr; }
+    const std::string& address() const { return address_; }
+
 
     bool has_owner(const std::string& name) {
         DBusMessage* m = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",

@@ -28,6 +28,9 @@ constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
 // A watcher that refused the item is asked again this soon, well within a second of its start.
 constexpr machine::Millis RegisterRetry = 200;
 constexpr int RegisterRetries = 10;
+// A host takes an item, reads it, and may drop it again (GNOME's extension drops one whose menu it
+// cannot read): the item counts as shown when the watcher still lists it this long after it took it.
+constexpr machine::Millis ShownCheck = 3000;
 
 machine::Millis now() {
     if (machine::installed() && machine::current().clock) return machine::current().clock->now();
@@ -53,6 +56,7 @@ struct SniTray::Impl {
     DBusConnection* bus = nullptr;
     bool connected = true;
     std::string name;
+    std::string unique_name;
 
     // The watcher, known by the unique name that holds its well-known one ("" while none does).
     std::string watcher;
@@ -69,6 +73,12 @@ struct SniTray::Impl {
     ItemPixmaps pixmaps;
     bool name_owned = false;
     unsigned long signals = 0;
+
+    // Whether the watcher still lists the item a while after it took it.
+    bool registered_now = false;
+    Shown shown = Shown::unknown;
+    std::optional<machine::Millis> check_at;
+    dbus_uint32_t list_call = 0;
 
     DbusMenu menu;
 
@@ -105,6 +115,47 @@ struct SniTray::Impl {
         host_call = send(m);
     }
 
+    void ask_list() {
+        if (watcher.empty()) return;
+        DBusMessage* m = call(watcher.c_str(), WatcherPath, PropertiesInterface, "Get");
+        if (!m) return;
+        append_string(d, m, WatcherName);
+        append_string(d, m, "RegisteredStatusNotifierItems");
+        list_call = send(m);
+    }
+
+    // Watchers list an item by the name it registered, some with its object's path behind it, or by
+    // the connection's unique name.
+    bool names_us(const std::string& entry) const {
+        auto is = [&](const std::string& who) {
+            return !who.empty() && entry.compare(0, who.size(), who) == 0 && (entry.size() == who.size() || entry[who.size()] == '/');
+        };
+        return is(name) || is(unique_name);
+    }
+
+    void forget_registration() {
+        registered_now = false;
+        shown = Shown::unknown;
+        check_at.reset();
+        list_call = 0;
+    }
+
+    void listed(DBusMessage* m, bool error) {
+        list_call = 0;
+        if (!registered_now) return;
+        if (error) {
+            // A watcher that does not say what it lists cannot be doubted.
+            shown = Shown::yes;
+            BRINDLOW_TRACE(sni, "the watcher does not say which items it lists");
+            return;
+        }
+        bool found = false;
+        for (const std::string& entry : variant_strings(d, m)) found = found || names_us(entry);
+        Shown now_shown = found ? Shown::yes : Shown::no;
+        if (now_shown != shown) BRINDLOW_TRACE(sni, "the watcher %s the item", found ? "lists" : "does not list");
+        shown = now_shown;
+    }
+
     void register_item() {
         retry_at.reset();
         if (watcher.empty() || !icon || !name_owned) return;
@@ -121,6 +172,7 @@ struct SniTray::Impl {
         host_known = owner.empty();
         register_call = 0;
         retries_left = RegisterRetries;
+        forget_registration();
         if (owner.empty()) {
             BRINDLOW_TRACE(sni, "no watcher on the bus");
             return;
@@ -158,6 +210,11 @@ struct SniTray::Impl {
             retry_at.reset();
             BRINDLOW_TRACE(sni, "%s as %s", registered_once ? "re-registered" : "registered", name.c_str());
             registered_once = true;
+            registered_now = true;
+            shown = Shown::unknown;
+            check_at = now() + ShownCheck;
+        } else if (serial == list_call) {
+            listed(m, error);
         }
     }
 
@@ -173,6 +230,14 @@ struct SniTray::Impl {
                 BRINDLOW_TRACE(sni, "a host registered with the watcher");
             } else if (d.dbus_message_is_signal(m, WatcherName, "StatusNotifierHostUnregistered")) {
                 ask_host();  // another host may remain
+            } else if (d.dbus_message_is_signal(m, WatcherName, "StatusNotifierItemUnregistered")) {
+                // Dropped by a host: asked at once rather than at the check, so that another tray
+                // can show the icon soon.
+                std::optional<std::string> who = first_string(d, m);
+                if (registered_now && who && names_us(*who)) {
+                    BRINDLOW_TRACE(sni, "the watcher dropped the item");
+                    ask_list();
+                }
             }
         }
     }
@@ -304,6 +369,7 @@ std::unique_ptr<SniTray> SniTray::connect(const std::string& address, std::strin
     d->dbus_connection_add_filter(bus, filter, impl.get(), nullptr);
     d->dbus_connection_register_object_path(bus, ItemPath, &item_table, impl.get());
     d->dbus_connection_register_object_path(bus, MenuPath, &menu_table, impl.get());
+    if (const char* unique = d->dbus_bus_get_unique_name(bus)) impl->unique_name = unique;
     // Without an error to fill, the matches are sent without waiting for the bus's answer.
     d->dbus_bus_add_match(bus,
                           "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
@@ -401,6 +467,7 @@ void SniTray::icon_removed(const machine::TrayIconId& icon) {
     i.info = {};
     i.pixmaps.clear();
     i.menu.serve(std::nullopt);
+    i.forget_registration();
     if (i.name_owned && i.connected) {
         // The watcher drops the item when its name goes.
         DBusError error;
@@ -429,6 +496,7 @@ machine::WaitSource::Wait SniTray::prepare_wait() {
     if (i.d.dbus_connection_get_unix_fd(i.bus, &fd)) w.fd = fd;
     w.ready = i.d.dbus_connection_get_dispatch_status(i.bus) == DBUS_DISPATCH_DATA_REMAINS;
     w.deadline = i.retry_at;
+    if (i.check_at && (!w.deadline || *i.check_at < *w.deadline)) w.deadline = i.check_at;
     return w;
 }
 
@@ -440,9 +508,14 @@ void SniTray::dispatch(bool readable) {
         i.d.dbus_connection_dispatch(i.bus);
     if (i.connected && !i.d.dbus_connection_get_is_connected(i.bus)) i.lose_bus();
     if (i.retry_at && now() >= *i.retry_at) i.register_item();
+    if (i.check_at && now() >= *i.check_at) {
+        i.check_at.reset();
+        i.ask_list();
+    }
 }
 
 const std::string& SniTray::bus_name() const { return impl_->name; }
+SniTray::Shown SniTray::shown() const { return impl_->shown; }
 const DbusMenu& SniTray::menu() const { return impl_->menu; }
 unsigned long SniTray::signals_sent() const { return impl_->signals; }
 

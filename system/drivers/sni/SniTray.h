@@ -42,6 +42,11 @@ public:
     Wait prepare_wait() override;
     void dispatch(bool readable) override;
 
+    // Whether the host took the item: the watcher still lists it a few seconds after it took it
+    // (no once it was dropped; unknown before the check and while not registered).
+    enum class Shown { unknown, yes, no };
+    Shown shown() const;
+
     // For tests and benchmarks: the item's bus name, the signals sent so far, the menu.
     const std::string& bus_name() const;
     unsigned long signals_sent() const;
