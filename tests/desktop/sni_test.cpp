@@ -275,21 +275,25 @@ TEST_P(SniSession, ConsoleChosenPrintsTheLines) {
     EXPECT_FALSE(listed());
 }
 
-// Wayland hosts send 0, 0: the menu opens at the pointer then.
-TEST_P(SniSession, ContextMenuWithoutAPositionOpensAtThePointer) {
+// Wayland hosts send 0, 0, or the point inside their own icon (waybar: 10, 16): the menu opens at
+// the pointer then.
+TEST_P(SniSession, ContextMenuWithoutAScreenPositionOpensAtThePointer) {
     start_sni_host();
     ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
-    start_with({});
-    ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
-    // --sync: the server has moved the pointer before the call, which another client makes.
-    xdotool("mousemove --sync 300 200");
-    ASSERT_TRUE(bus_->click(item(), "ContextMenu", 0, 0));
-    Menu m;
-    ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000)) << "no menu";
-    m.g = *look_->geometry(m.window);
-    EXPECT_TRUE(pointer_corner(300, 200, m.g)) << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
-    click_menu_row(m, true);
-    expect_ended_and_gone();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{10, 16}}) {
+        SCOPED_TRACE("ContextMenu at " + std::to_string(x) + ", " + std::to_string(y));
+        start_with({});
+        ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
+        // --sync: the server has moved the pointer before the call, which another client makes.
+        xdotool("mousemove --sync 300 200");
+        ASSERT_TRUE(bus_->click(item(), "ContextMenu", x, y));
+        Menu m;
+        ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000)) << "no menu";
+        m.g = *look_->geometry(m.window);
+        EXPECT_TRUE(pointer_corner(300, 200, m.g)) << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
+        click_menu_row(m, true);
+        expect_ended_and_gone();
+    }
 }
 
 // Two ContextMenu calls within the double-click time were paired into a right double click, which

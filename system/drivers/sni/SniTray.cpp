@@ -31,6 +31,10 @@ constexpr int RegisterRetries = 10;
 // A host takes an item, reads it, and may drop it again (GNOME's extension drops one whose menu it
 // cannot read): the item counts as shown when the watcher still lists it this long after it took it.
 constexpr machine::Millis ShownCheck = 3000;
+// Hosts on Wayland know only where in their own icon the click was (waybar sends 10, 16): a point
+// inside a box this size, the largest picture offered, is taken as such, and the pointer's place
+// used, as for 0, 0.
+constexpr int IconAreaSize = 64;
 
 machine::Millis now() {
     if (machine::installed() && machine::current().clock) return machine::current().clock->now();
@@ -259,10 +263,12 @@ struct SniTray::Impl {
         }
     }
 
-    // The host's press at x, y; 0, 0 is what hosts send that cannot know (Wayland): the pointer then.
+    // The host's press at x, y. A point within the host's own icon (Wayland hosts cannot know the
+    // screen's; some send 0, 0) is the pointer's place when the display knows it.
     void click(int x, int y, machine::MouseButton button, win16::TrayPress press) {
         if (!icon) return;
-        if (x == 0 && y == 0 && machine::installed() && machine::current().display)
+        bool in_icon = x >= 0 && y >= 0 && x < IconAreaSize && y < IconAreaSize;
+        if (in_icon && machine::installed() && machine::current().display)
             if (auto at = machine::current().display->pointer_position()) x = at->x, y = at->y;
         BRINDLOW_TRACE(sni, "click of button %d at %d, %d", int(button), x, y);
         machine::TrayIconId id = *icon;
