@@ -67,10 +67,12 @@ TEST_F(TrayChoice, AnItemTheHostDropsGoesToTheX11TrayWithOneLine) {
     ASSERT_TRUE(watcher_->ok());
     start_trayer();
     start_with({});
+    ASSERT_TRUE(poll_until([&] { return !bus_->owner_of(item()).empty(); }, 10000)) << program_.err();
+    std::string owner = bus_->owner_of(item());
     xcb_window_t icon = wait_docked(15000);
     ASSERT_NE(icon, 0u) << "the icon never docked in trayer; stderr:\n" << program_.err();
-    std::vector<std::string> registered = watcher_->registered();
-    EXPECT_NE(std::find(registered.begin(), registered.end(), item()), registered.end()) << "the item never registered";
+    // The item registers by its connection's unique name.
+    EXPECT_EQ(watcher_->registered(), std::vector<std::string>{owner}) << "the item registered otherwise, or more than once";
     EXPECT_EQ(said(program_.err()), std::vector<std::string>{"brindlow: the StatusNotifierItem host did not show the icon; "
                                                              "the X11 system tray shows it"});
     EXPECT_TRUE(poll_until([&] { return !bus_->has_owner(item()); }, 3000)) << "the item stays on the bus";

@@ -128,11 +128,12 @@ struct SniTray::Impl {
         list_call = send(m);
     }
 
-    // Watchers list an item by the name it registered, some with its object's path behind it, or by
-    // the connection's unique name.
+    // Watchers list an item by the name it registered or the connection's unique name, some with
+    // its object's path behind it ("/StatusNotifierItem", GNOME's "@/StatusNotifierItem").
     bool names_us(const std::string& entry) const {
         auto is = [&](const std::string& who) {
-            return !who.empty() && entry.compare(0, who.size(), who) == 0 && (entry.size() == who.size() || entry[who.size()] == '/');
+            if (who.empty() || entry.compare(0, who.size(), who) != 0) return false;
+            return entry.size() == who.size() || entry[who.size()] == '/' || entry[who.size()] == '@';
         };
         return is(name) || is(unique_name);
     }
@@ -165,7 +166,11 @@ struct SniTray::Impl {
         if (watcher.empty() || !icon || !name_owned) return;
         DBusMessage* m = call(watcher.c_str(), WatcherPath, WatcherName, "RegisterStatusNotifierItem");
         if (!m) return;
-        append_string(d, m, name.c_str());
+        // By the connection's unique name, which every watcher takes as a bus name with the item at
+        // /StatusNotifierItem. Given the well-known name, GNOME's extension watches that name as
+        // well, and when the watch's first report comes after it read the item's properties it
+        // forgets Id and Menu and drops the item (one start in four or five here).
+        append_string(d, m, unique_name.empty() ? name.c_str() : unique_name.c_str());
         register_call = send(m);
     }
 
