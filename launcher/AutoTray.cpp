@@ -55,7 +55,8 @@ void AutoTray::dispatch(bool) {
     const Candidate& other = chosen_ == first_.tray ? second_ : first_;
     if (!now.refused || !now.refused()) return;
     if (usable(other)) {
-        std::fprintf(stderr, "brindlow: %sthe %s did not show the icon; the %s shows it\n", said_.c_str(), now.name, other.name);
+        std::fprintf(stderr, "brindlow: %sthe %s did not show the icon; the %s shows it\n", said_.c_str(), now.name,
+                     other.name);
         std::fflush(stderr);
         give_to(other);
         return;
@@ -63,10 +64,11 @@ void AutoTray::dispatch(bool) {
     if (refusal_seen_) return;
     refusal_seen_ = true;
     if (other.tray)
-        std::fprintf(stderr, "brindlow: %sthe %s did not show the icon; waiting for an %s\n", said_.c_str(), now.name, other.name);
+        std::fprintf(stderr, "brindlow: %sthe %s did not show the icon; waiting for an %s\n", said_.c_str(), now.name,
+                     other.name);
     else
-        std::fprintf(stderr, "brindlow: %sthe %s did not take the icon (its watcher does not list the item)\n", said_.c_str(),
-                     now.name);
+        std::fprintf(stderr, "brindlow: %sthe %s did not take the icon (its watcher does not list the item)\n",
+                     said_.c_str(), now.name);
     std::fflush(stderr);
 }
 

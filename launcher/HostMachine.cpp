@@ -119,7 +119,8 @@ void HostMachine::choose_tray() {
 
 // The display's own, which docks the icon when a tray comes.
 void HostMachine::take_xembed_tray() {
-    if (!has_tray_host(desktop_)) std::fputs("brindlow: BRINDLOW_TRAY=xembed: waiting for an X11 system tray\n", stderr);
+    if (!has_tray_host(desktop_))
+        std::fputs("brindlow: BRINDLOW_TRAY=xembed: waiting for an X11 system tray\n", stderr);
 }
 
 // Only with a desktop: without one the console is the display's own.
@@ -142,11 +143,11 @@ void HostMachine::take_sni_tray() {
     sni_->settle(WatcherAnswerWait);
     if (!sni_->host_ready()) std::fputs("brindlow: waiting for a StatusNotifierItem host on the session bus\n", stderr);
     // Only to say so when the host did not take the item: there is no other kind to go to.
-    waiting_ = std::make_unique<AutoTray>(item_candidate(sni_.get()), AutoTray::Candidate{}, sni_.get(), "BRINDLOW_TRAY=sni: ");
+    waiting_ = std::make_unique<AutoTray>(item_candidate(sni_.get()), AutoTray::Candidate{}, sni_.get(),
+                                          "BRINDLOW_TRAY=sni: ");
     clock_.add_source(waiting_.get());
     tray_ = waiting_.get();
 }
-
 
 void HostMachine::take_auto_tray() {
     std::string why;
@@ -186,9 +187,8 @@ void HostMachine::take_auto_tray() {
     }
     x11::X11Display* desktop = desktop_;
     // tray_ is still the desktop's own.
-    waiting_ = std::make_unique<AutoTray>(
-        item_candidate(sni_.get()), AutoTray::Candidate{tray_, [desktop] { return has_tray_host(desktop); }, nullptr, "X11 system tray"},
-        chosen);
+    AutoTray::Candidate xembed{tray_, [desktop] { return has_tray_host(desktop); }, nullptr, "X11 system tray"};
+    waiting_ = std::make_unique<AutoTray>(item_candidate(sni_.get()), xembed, chosen);
     // After both candidates' sources, so that it looks once their events of the turn are handled.
     clock_.add_source(waiting_.get());
     tray_ = waiting_.get();

@@ -141,8 +141,8 @@ void TPopupMenu::SyncHandle() {
     UINT default_position = MENU_NONE;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const TMenuItem& item = *shown[i];
-        UINT flags = MF_BYPOSITION | (item.IsLine() ? MF_SEPARATOR : MF_STRING) | (item.Enabled() ? MF_ENABLED : MF_GRAYED) |
-                     (item.Checked() ? MF_CHECKED : MF_UNCHECKED);
+        UINT flags = MF_BYPOSITION | (item.IsLine() ? MF_SEPARATOR : MF_STRING) |
+                     (item.Enabled() ? MF_ENABLED : MF_GRAYED) | (item.Checked() ? MF_CHECKED : MF_UNCHECKED);
         std::string text = item.Caption().str();
         if (int(i) < GetMenuItemCount(handle_))
             ModifyMenu(handle_, UINT(i), flags, item.Command(), text.c_str());
@@ -177,7 +177,6 @@ void TPopupMenu::WndProc(TMessage& message) {
             message.Result = 0;
             on_popup_(this);
             return;
-        default:
-            message.Result = DefWindowProc(window_, message.Msg, message.WParam, message.LParam);
+        default: message.Result = DefWindowProc(window_, message.Msg, message.WParam, message.LParam);
     }
 }

@@ -118,7 +118,8 @@ private:
         auto* w = static_cast<DroppingWatcher*>(self);
         if (dbus_message_is_method_call(m, "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem")) {
             const char* name = nullptr;
-            if (!dbus_message_get_args(m, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+            if (!dbus_message_get_args(m, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+                return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
             {
                 std::lock_guard<std::mutex> lock(w->mutex_);
                 w->listed_.push_back({name, std::chrono::steady_clock::now()});
@@ -139,7 +140,8 @@ private:
         if (dbus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "Get")) {
             const char* interface = nullptr;
             const char* name = nullptr;
-            if (!dbus_message_get_args(m, nullptr, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+            if (!dbus_message_get_args(m, nullptr, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
+                                       DBUS_TYPE_INVALID))
                 return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
             std::string what = name;
             if (what == "IsStatusNotifierHostRegistered") {

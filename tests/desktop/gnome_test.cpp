@@ -55,14 +55,15 @@ protected:
         set({{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + system_socket.string()}});
         bus_ = std::make_unique<SessionBus>(scratch_);
         ASSERT_TRUE(bus_->ok()) << "the session bus did not start";
-        for (const char* setting : {"org.gnome.shell enabled-extensions \"['ubuntu-appindicators@ubuntu.com']\"",
-                                    "org.gnome.shell disable-user-extensions false",
-                                    "org.gnome.desktop.notifications show-banners false"})
+        for (const char* setting :
+             {"org.gnome.shell enabled-extensions \"['ubuntu-appindicators@ubuntu.com']\"",
+              "org.gnome.shell disable-user-extensions false", "org.gnome.desktop.notifications show-banners false"})
             ASSERT_EQ(std::system(("gsettings set " + std::string(setting)).c_str()), 0) << setting;
         fs::path log = scratch_ / "gnome-shell.log";
         host_.start({"sh", "-c", "exec gnome-shell --x11 --replace 2>>'" + log.string() + "' >&2"});
         ASSERT_TRUE(poll_until([&] { return bus_->host_ready() || !host_.running(); }, 60000) && bus_->host_ready())
-            << "GNOME Shell offers no StatusNotifierItem host (" << Extension << "); its log:\n" << read_text(log);
+            << "GNOME Shell offers no StatusNotifierItem host (" << Extension << "); its log:\n"
+            << read_text(log);
         // The overview is open at the start.
         poll_until([&] { return false; }, 500);
         xdotool("key Escape");
@@ -171,20 +172,26 @@ TEST_F(Gnome, TheItemIsKeptAndItsMenuEndsTheProgram) {
     start_program({}, {{"BRINDLOW_DEBUG", "sni"}});
     {
         SCOPED_TRACE("under auto the item is taken, kept past the check, and drawn in the top bar");
-        ASSERT_TRUE(poll_until([&] { return bus_->item_listed(item()); }, 15000)) << "not registered; stderr:\n" << program_.err();
-        ASSERT_TRUE(poll_until([&] { return program_.err().find("sni: the watcher lists the item") != std::string::npos; }, 15000))
-            << "the check did not find the item; stderr:\n" << program_.err();
+        ASSERT_TRUE(poll_until([&] { return bus_->item_listed(item()); }, 15000)) << "not registered; stderr:\n"
+                                                                                  << program_.err();
+        ASSERT_TRUE(poll_until(
+            [&] { return program_.err().find("sni: the watcher lists the item") != std::string::npos; }, 15000))
+            << "the check did not find the item; stderr:\n"
+            << program_.err();
         EXPECT_TRUE(bus_->item_listed(item()));
         EXPECT_EQ(program_.err().find("did not show the icon"), std::string::npos) << program_.err();
         EXPECT_EQ(icon_window(), 0u) << "the icon went to the X11 tray as well";
     }
     // Where the picture stands still: the top bar lays its items out again as they come.
     std::optional<std::pair<int, int>> at, before;
-    ASSERT_TRUE(poll_until([&] {
-        before = at;
-        at = item_in_top_bar();
-        return at && before == at;
-    }, 10000)) << "the picture is not in the top bar";
+    ASSERT_TRUE(poll_until(
+        [&] {
+            before = at;
+            at = item_in_top_bar();
+            return at && before == at;
+        },
+        10000))
+        << "the picture is not in the top bar";
     EXPECT_GT(at->first, 512) << "drawn on the left of the top bar";
     save_screenshot("gnome-top-bar.png");
     {
@@ -196,17 +203,21 @@ TEST_F(Gnome, TheItemIsKeptAndItsMenuEndsTheProgram) {
         xdotool("mousemove " + std::to_string(at->first) + " " + std::to_string(at->second) + " click 3");
         Box menu;
         Screen after;
-        ASSERT_TRUE(poll_until([&] {
-            after = screen();
-            if (after.px.empty() || before.px.empty()) return false;
-            menu = changed(before, after);
-            return menu.changed > 5000 && text_rows(after, menu).size() == 4;
-        }, 10000)) << "no menu with four rows below the top bar (" << menu.changed << " pixels changed in " << menu.left << ","
-                   << menu.top << " - " << menu.right << "," << menu.bottom << ", " << text_rows(after, menu).size()
-                   << " rows of text); stderr:\n" << program_.err()
-                   << (save_screenshot("gnome-menu-unread.png"), "");
+        ASSERT_TRUE(poll_until(
+            [&] {
+                after = screen();
+                if (after.px.empty() || before.px.empty()) return false;
+                menu = changed(before, after);
+                return menu.changed > 5000 && text_rows(after, menu).size() == 4;
+            },
+            10000))
+            << "no menu with four rows below the top bar (" << menu.changed << " pixels changed in " << menu.left << ","
+            << menu.top << " - " << menu.right << "," << menu.bottom << ", " << text_rows(after, menu).size()
+            << " rows of text); stderr:\n"
+            << program_.err() << (save_screenshot("gnome-menu-unread.png"), "");
         EXPECT_NE(program_.err().find("menu event opened on item 0"), std::string::npos)
-            << "the shell did not open the D-Bus menu; stderr:\n" << program_.err();
+            << "the shell did not open the D-Bus menu; stderr:\n"
+            << program_.err();
         EXPECT_EQ(find_top(window_type("POPUP_MENU")), 0u) << "the program's own menu opened";
         save_screenshot("gnome-menu.png");
         // Exit is the last of the rows: show info..., properties..., About..., Exit.
@@ -227,6 +238,8 @@ TEST_F(Gnome, TheItemIsKeptAndItsMenuEndsTheProgram) {
 
 #include <gtest/gtest.h>
 
-TEST(DesktopGnome, NeedsTheX11AndStatusNotifierItemDrivers) { GTEST_SKIP() << "built without the X11 or StatusNotifierItem driver"; }
+TEST(DesktopGnome, NeedsTheX11AndStatusNotifierItemDrivers) {
+    GTEST_SKIP() << "built without the X11 or StatusNotifierItem driver";
+}
 
 #endif

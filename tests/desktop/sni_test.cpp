@@ -288,9 +288,11 @@ TEST_P(SniSession, ContextMenuWithoutAScreenPositionOpensAtThePointer) {
         xdotool("mousemove --sync 300 200");
         ASSERT_TRUE(bus_->click(item(), "ContextMenu", x, y));
         Menu m;
-        ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000)) << "no menu";
+        ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000))
+            << "no menu";
         m.g = *look_->geometry(m.window);
-        EXPECT_TRUE(pointer_corner(300, 200, m.g)) << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
+        EXPECT_TRUE(pointer_corner(300, 200, m.g))
+            << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
         click_menu_row(m, true);
         expect_ended_and_gone();
     }
@@ -423,7 +425,8 @@ TEST_P(XfceMenu, ARightClickShowsTheProgramsMenuAndItsCommandsRun) {
         // Its OK button, where the form has it at 120 pixels per inch.
         auto g = look_->geometry(about);
         ASSERT_TRUE(g);
-        xdotool("mousemove " + std::to_string(g->root_x + 194 + 47) + " " + std::to_string(g->root_y + 125 + 19) + " click 1");
+        xdotool("mousemove " + std::to_string(g->root_x + 194 + 47) + " " + std::to_string(g->root_y + 125 + 19) +
+                " click 1");
         ASSERT_TRUE(poll_until([&] { return titled("About Brindlow") == 0; }, 5000)) << "the About box did not close";
     }
     {

@@ -18,7 +18,8 @@ std::vector<std::string> said(const std::string& err) {
         if (end == std::string::npos) end = err.size();
         std::string line = err.substr(at, end - at);
         bool trace = false;
-        for (const char* topic : {"brindlow: sni: ", "brindlow: tray: ", "brindlow: x11: "}) trace = trace || line.rfind(topic, 0) == 0;
+        for (const char* topic : {"brindlow: sni: ", "brindlow: tray: ", "brindlow: x11: "})
+            trace = trace || line.rfind(topic, 0) == 0;
         if (!trace && !line.empty()) out.push_back(line);
         at = end + 1;
     }
@@ -72,9 +73,11 @@ TEST_F(TrayChoice, AnItemTheHostDropsGoesToTheX11TrayWithOneLine) {
     xcb_window_t icon = wait_docked(15000);
     ASSERT_NE(icon, 0u) << "the icon never docked in trayer; stderr:\n" << program_.err();
     // The item registers by its connection's unique name.
-    EXPECT_EQ(watcher_->registered(), std::vector<std::string>{owner}) << "the item registered otherwise, or more than once";
-    EXPECT_EQ(said(program_.err()), std::vector<std::string>{"brindlow: the StatusNotifierItem host did not show the icon; "
-                                                             "the X11 system tray shows it"});
+    EXPECT_EQ(watcher_->registered(), std::vector<std::string>{owner})
+        << "the item registered otherwise, or more than once";
+    EXPECT_EQ(said(program_.err()),
+              std::vector<std::string>{"brindlow: the StatusNotifierItem host did not show the icon; "
+                                       "the X11 system tray shows it"});
     EXPECT_TRUE(poll_until([&] { return !bus_->has_owner(item()); }, 3000)) << "the item stays on the bus";
     expect_icon_picture(icon, Quarter.image, 24);
     Menu m = open_menu(icon);
@@ -107,8 +110,9 @@ TEST_F(TrayChoice, WithSniTheDroppedItemIsSaidOnce) {
     ASSERT_TRUE(watcher_->ok());
     start_trayer();
     start_with({{"BRINDLOW_TRAY", "sni"}});
-    const std::string line = "brindlow: BRINDLOW_TRAY=sni: the StatusNotifierItem host did not take the icon (its watcher "
-                             "does not list the item)";
+    const std::string line =
+        "brindlow: BRINDLOW_TRAY=sni: the StatusNotifierItem host did not take the icon (its watcher "
+        "does not list the item)";
     ASSERT_TRUE(poll_until([&] { return program_.err().find(line) != std::string::npos; }, 10000)) << program_.err();
     EXPECT_FALSE(poll_until([&] { return docked(icon_window()); }, 2000)) << "sni went to the X11 tray";
     EXPECT_EQ(said(program_.err()), std::vector<std::string>{line});
@@ -137,7 +141,8 @@ TEST_P(TrayWaits, OneLineSaysWhatItWaitsFor) {
         env.push_back({"XDG_RUNTIME_DIR", (scratch_ / "run").string()});
     }
     start_with(env);
-    ASSERT_TRUE(poll_until([&] { return program_.err().find(GetParam().line) != std::string::npos; }, 10000)) << program_.err();
+    ASSERT_TRUE(poll_until([&] { return program_.err().find(GetParam().line) != std::string::npos; }, 10000))
+        << program_.err();
     // Past several checks, each of which gives the icon to a tray that is not there.
     usleep(3000000);
     start_trayer();
@@ -145,15 +150,16 @@ TEST_P(TrayWaits, OneLineSaysWhatItWaitsFor) {
     EXPECT_EQ(said(program_.err()), std::vector<std::string>{GetParam().line});
 }
 
-INSTANTIATE_TEST_SUITE_P(desktop, TrayWaits,
-                         ::testing::Values(Wait{"xembed", true, "xembed", "brindlow: BRINDLOW_TRAY=xembed: waiting for an X11 system tray"},
-                                           Wait{"auto_without_a_bus", false, "auto",
-                                                "brindlow: waiting for an X11 system tray (no session bus for a "
-                                                "StatusNotifierItem host)"},
-                                           Wait{"auto_without_a_watcher", true, "auto",
-                                                "brindlow: waiting for a notification area (a StatusNotifierItem host on "
-                                                "the session bus or an X11 system tray)"}),
-                         [](const ::testing::TestParamInfo<Wait>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    desktop, TrayWaits,
+    ::testing::Values(Wait{"xembed", true, "xembed", "brindlow: BRINDLOW_TRAY=xembed: waiting for an X11 system tray"},
+                      Wait{"auto_without_a_bus", false, "auto",
+                           "brindlow: waiting for an X11 system tray (no session bus for a "
+                           "StatusNotifierItem host)"},
+                      Wait{"auto_without_a_watcher", true, "auto",
+                           "brindlow: waiting for a notification area (a StatusNotifierItem host on "
+                           "the session bus or an X11 system tray)"}),
+    [](const ::testing::TestParamInfo<Wait>& info) { return info.param.name; });
 
 }  // namespace
 
@@ -161,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(desktop, TrayWaits,
 
 #include <gtest/gtest.h>
 
-TEST(DesktopTrayChoice, NeedsTheX11AndStatusNotifierItemDrivers) { GTEST_SKIP() << "built without the X11 or StatusNotifierItem driver"; }
+TEST(DesktopTrayChoice, NeedsTheX11AndStatusNotifierItemDrivers) {
+    GTEST_SKIP() << "built without the X11 or StatusNotifierItem driver";
+}
 
 #endif

@@ -18,9 +18,9 @@ inline std::ostream& operator<<(std::ostream& os, const MenuEntry& e) {
 
 namespace {
 
-using win16::MenuEntry;
 using win16::menu_entries;
 using win16::menu_serial;
+using win16::MenuEntry;
 
 class UserMenus : public HeadlessTest {
 protected:

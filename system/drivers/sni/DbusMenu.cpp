@@ -29,24 +29,31 @@ constexpr const char* Introspection =
     "  <property name=\"Status\" type=\"s\" access=\"read\"/>\n"
     "  <property name=\"IconThemePath\" type=\"as\" access=\"read\"/>\n"
     "  <method name=\"GetLayout\"><arg type=\"i\" name=\"parentId\" direction=\"in\"/>"
-    "<arg type=\"i\" name=\"recursionDepth\" direction=\"in\"/><arg type=\"as\" name=\"propertyNames\" direction=\"in\"/>"
-    "<arg type=\"u\" name=\"revision\" direction=\"out\"/><arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/></method>\n"
+    "<arg type=\"i\" name=\"recursionDepth\" direction=\"in\"/>"
+    "<arg type=\"as\" name=\"propertyNames\" direction=\"in\"/>"
+    "<arg type=\"u\" name=\"revision\" direction=\"out\"/>"
+    "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/></method>\n"
     "  <method name=\"GetGroupProperties\"><arg type=\"ai\" name=\"ids\" direction=\"in\"/>"
-    "<arg type=\"as\" name=\"propertyNames\" direction=\"in\"/><arg type=\"a(ia{sv})\" name=\"properties\" direction=\"out\"/></method>\n"
-    "  <method name=\"GetProperty\"><arg type=\"i\" name=\"id\" direction=\"in\"/><arg type=\"s\" name=\"name\" direction=\"in\"/>"
+    "<arg type=\"as\" name=\"propertyNames\" direction=\"in\"/>"
+    "<arg type=\"a(ia{sv})\" name=\"properties\" direction=\"out\"/></method>\n"
+    "  <method name=\"GetProperty\"><arg type=\"i\" name=\"id\" direction=\"in\"/>"
+    "<arg type=\"s\" name=\"name\" direction=\"in\"/>"
     "<arg type=\"v\" name=\"value\" direction=\"out\"/></method>\n"
-    "  <method name=\"Event\"><arg type=\"i\" name=\"id\" direction=\"in\"/><arg type=\"s\" name=\"eventId\" direction=\"in\"/>"
+    "  <method name=\"Event\"><arg type=\"i\" name=\"id\" direction=\"in\"/>"
+    "<arg type=\"s\" name=\"eventId\" direction=\"in\"/>"
     "<arg type=\"v\" name=\"data\" direction=\"in\"/><arg type=\"u\" name=\"timestamp\" direction=\"in\"/></method>\n"
     "  <method name=\"EventGroup\"><arg type=\"a(isvu)\" name=\"events\" direction=\"in\"/>"
     "<arg type=\"ai\" name=\"idErrors\" direction=\"out\"/></method>\n"
     "  <method name=\"AboutToShow\"><arg type=\"i\" name=\"id\" direction=\"in\"/>"
     "<arg type=\"b\" name=\"needUpdate\" direction=\"out\"/></method>\n"
     "  <method name=\"AboutToShowGroup\"><arg type=\"ai\" name=\"ids\" direction=\"in\"/>"
-    "<arg type=\"ai\" name=\"updatesNeeded\" direction=\"out\"/><arg type=\"ai\" name=\"idErrors\" direction=\"out\"/></method>\n"
+    "<arg type=\"ai\" name=\"updatesNeeded\" direction=\"out\"/>"
+    "<arg type=\"ai\" name=\"idErrors\" direction=\"out\"/></method>\n"
     "  <signal name=\"ItemsPropertiesUpdated\"><arg type=\"a(ia{sv})\" name=\"updatedProps\"/>"
     "<arg type=\"a(ias)\" name=\"removedProps\"/></signal>\n"
     "  <signal name=\"LayoutUpdated\"><arg type=\"u\" name=\"revision\"/><arg type=\"i\" name=\"parent\"/></signal>\n"
-    "  <signal name=\"ItemActivationRequested\"><arg type=\"i\" name=\"id\"/><arg type=\"u\" name=\"timestamp\"/></signal>\n"
+    "  <signal name=\"ItemActivationRequested\"><arg type=\"i\" name=\"id\"/><arg type=\"u\" name=\"timestamp\"/>"
+    "</signal>\n"
     " </interface>\n"
     " <interface name=\"org.freedesktop.DBus.Properties\">\n"
     "  <method name=\"Get\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
@@ -60,14 +67,16 @@ constexpr const char* Introspection =
     " </interface>\n"
     "</node>\n";
 
-MenuProperty text(const char* name, std::string value) { return {MenuProperty::Kind::text, name, std::move(value), false, 0}; }
+MenuProperty text(const char* name, std::string value) {
+    return {MenuProperty::Kind::text, name, std::move(value), false, 0};
+}
 MenuProperty flag(const char* name, bool value) { return {MenuProperty::Kind::flag, name, {}, value, 0}; }
 MenuProperty number(const char* name, int value) { return {MenuProperty::Kind::number, name, {}, false, value}; }
 
 // What GetProperty answers for a property an item leaves at the protocol's default.
-const MenuProperty defaults[] = {text("type", "standard"), text("label", ""),          flag("enabled", true),
-                                 flag("visible", true),    text("children-display", ""), text("toggle-type", ""),
-                                 number("toggle-state", -1)};
+const MenuProperty defaults[] = {
+    text("type", "standard"),     text("label", ""),       flag("enabled", true),     flag("visible", true),
+    text("children-display", ""), text("toggle-type", ""), number("toggle-state", -1)};
 
 std::vector<MenuProperty> root_properties() { return {text("children-display", "submenu")}; }
 
@@ -100,7 +109,9 @@ bool wanted(const std::vector<std::string>& names, const std::string& name) {
 struct Writer {
     const DbusCalls& d;
 
-    void basic(DBusMessageIter* it, int type, const void* value) const { d.dbus_message_iter_append_basic(it, type, value); }
+    void basic(DBusMessageIter* it, int type, const void* value) const {
+        d.dbus_message_iter_append_basic(it, type, value);
+    }
     void string(DBusMessageIter* it, const char* s) const { basic(it, DBUS_TYPE_STRING, &s); }
     void int32(DBusMessageIter* it, int v) const {
         dbus_int32_t x = v;
@@ -108,7 +119,9 @@ struct Writer {
     }
 
     void value(DBusMessageIter* it, const MenuProperty& p) const {
-        const char* signature = p.kind == MenuProperty::Kind::text ? "s" : p.kind == MenuProperty::Kind::flag ? "b" : "i";
+        const char* signature = p.kind == MenuProperty::Kind::text   ? "s"
+                                : p.kind == MenuProperty::Kind::flag ? "b"
+                                                                     : "i";
         DBusMessageIter v;
         d.dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, signature, &v);
         if (p.kind == MenuProperty::Kind::text) {
@@ -123,7 +136,8 @@ struct Writer {
     }
 
     // a{sv}
-    void properties(DBusMessageIter* it, const std::vector<MenuProperty>& ps, const std::vector<std::string>& names) const {
+    void properties(DBusMessageIter* it, const std::vector<MenuProperty>& ps,
+                    const std::vector<std::string>& names) const {
         DBusMessageIter dict;
         d.dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, "{sv}", &dict);
         for (const MenuProperty& p : ps) {
@@ -230,7 +244,8 @@ void DbusMenu::read_menu(bool announce) {
     std::vector<MenuNode> nodes;
     for (std::size_t p = 0; p < menu.items.size(); ++p) {
         const win16::MenuEntry& e = menu.items[p];
-        bool shared = std::count_if(menu.items.begin(), menu.items.end(), [&](const win16::MenuEntry& o) { return o.id == e.id; }) > 1;
+        bool shared = std::count_if(menu.items.begin(), menu.items.end(),
+                                    [&](const win16::MenuEntry& o) { return o.id == e.id; }) > 1;
         int id = e.id != 0 && !shared ? int(e.id) : PositionIds + int(p);
         nodes.push_back({id, properties_of(e), p, e.id});
     }
@@ -313,14 +328,22 @@ bool DbusMenu::answer(DBusMessage* call) {
     std::string_view what = member;
     DBusMessage* reply = nullptr;
     if (d_.dbus_message_is_method_call(call, MenuInterface, member)) {
-        if (what == "GetLayout") reply = get_layout(call);
-        else if (what == "GetGroupProperties") reply = group_properties(call);
-        else if (what == "GetProperty") reply = property(call);
-        else if (what == "Event") reply = event(call);
-        else if (what == "EventGroup") reply = event_group(call);
-        else if (what == "AboutToShow") reply = about_to_show(call);
-        else if (what == "AboutToShowGroup") reply = about_to_show_group(call);
-        else return false;
+        if (what == "GetLayout")
+            reply = get_layout(call);
+        else if (what == "GetGroupProperties")
+            reply = group_properties(call);
+        else if (what == "GetProperty")
+            reply = property(call);
+        else if (what == "Event")
+            reply = event(call);
+        else if (what == "EventGroup")
+            reply = event_group(call);
+        else if (what == "AboutToShow")
+            reply = about_to_show(call);
+        else if (what == "AboutToShowGroup")
+            reply = about_to_show_group(call);
+        else
+            return false;
     } else if (d_.dbus_message_is_method_call(call, PropertiesInterface, member)) {
         reply = properties_call(call, member);
     } else if (d_.dbus_message_is_method_call(call, DBUS_INTERFACE_INTROSPECTABLE, "Introspect")) {
@@ -339,7 +362,8 @@ bool DbusMenu::answer(DBusMessage* call) {
 
 DBusMessage* DbusMenu::get_layout(DBusMessage* call) {
     if (!d_.dbus_message_has_signature(call, "iias"))
-        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "GetLayout takes (parentId i, recursionDepth i, propertyNames as)");
+        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS,
+                                         "GetLayout takes (parentId i, recursionDepth i, propertyNames as)");
     DBusMessageIter it;
     d_.dbus_message_iter_init(call, &it);
     int parent = get_int(d_, &it);
@@ -365,7 +389,8 @@ DBusMessage* DbusMenu::get_layout(DBusMessage* call) {
 
 DBusMessage* DbusMenu::group_properties(DBusMessage* call) {
     if (!d_.dbus_message_has_signature(call, "aias"))
-        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "GetGroupProperties takes (ids ai, propertyNames as)");
+        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS,
+                                         "GetGroupProperties takes (ids ai, propertyNames as)");
     DBusMessageIter it;
     d_.dbus_message_iter_init(call, &it);
     std::vector<int> ids = elements<int>(d_, &it, DBUS_TYPE_INT32, get_int);
@@ -444,13 +469,15 @@ std::optional<std::string> DbusMenu::take_event(int id, const std::string& kind)
 
 DBusMessage* DbusMenu::event(DBusMessage* call) {
     if (!d_.dbus_message_has_signature(call, "isvu"))
-        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "Event takes (id i, eventId s, data v, timestamp u)");
+        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS,
+                                         "Event takes (id i, eventId s, data v, timestamp u)");
     DBusMessageIter it;
     d_.dbus_message_iter_init(call, &it);
     int id = get_int(d_, &it);
     d_.dbus_message_iter_next(&it);
     std::string kind = get_string(d_, &it);
-    if (std::optional<std::string> why = take_event(id, kind)) return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, why->c_str());
+    if (std::optional<std::string> why = take_event(id, kind))
+        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, why->c_str());
     return d_.dbus_message_new_method_return(call);
 }
 
@@ -490,7 +517,8 @@ DBusMessage* DbusMenu::about_to_show(DBusMessage* call) {
     DBusMessageIter it;
     d_.dbus_message_iter_init(call, &it);
     int id = get_int(d_, &it);
-    if (id != 0 && !node(id)) return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "no such item in the menu");
+    if (id != 0 && !node(id))
+        return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "no such item in the menu");
     if (id == 0 && icon_) win16::tray_menu_opening(*icon_);
     BRINDLOW_TRACE(sni, "the host is about to show the menu");
     DBusMessage* r = d_.dbus_message_new_method_return(call);
@@ -524,7 +552,8 @@ DBusMessage* DbusMenu::about_to_show_group(DBusMessage* call) {
 
 DBusMessage* DbusMenu::properties_call(DBusMessage* call, const char* member) {
     std::string_view what = member;
-    if (what == "Set") return d_.dbus_message_new_error(call, DBUS_ERROR_PROPERTY_READ_ONLY, "the menu's properties are read-only");
+    if (what == "Set")
+        return d_.dbus_message_new_error(call, DBUS_ERROR_PROPERTY_READ_ONLY, "the menu's properties are read-only");
     bool get = what == "Get" && d_.dbus_message_has_signature(call, "ss");
     bool all = what == "GetAll" && d_.dbus_message_has_signature(call, "s");
     if (!get && !all) return d_.dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "unexpected arguments");

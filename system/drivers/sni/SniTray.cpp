@@ -28,8 +28,8 @@ constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
 // A watcher that refused the item is asked again this soon, well within a second of its start.
 constexpr machine::Millis RegisterRetry = 200;
 constexpr int RegisterRetries = 10;
-// A host takes an item, reads it, and may drop it again (GNOME's extension drops one whose menu it
-// cannot read): the item counts as shown when the watcher still lists it this long after it took it.
+// A host takes an item, reads it, and may drop it again (GNOME's extension drops one without an Id
+// or a menu): the item counts as shown when the watcher still lists it this long after it took it.
 constexpr machine::Millis ShownCheck = 3000;
 // Hosts on Wayland know only where in their own icon the click was (waybar sends 10, 16): a point
 // inside a box this size, the largest picture offered, is taken as such, and the pointer's place
@@ -336,7 +336,8 @@ DBusHandlerResult item_call(DBusConnection*, DBusMessage* m, void* data) {
 }
 
 DBusHandlerResult menu_call(DBusConnection*, DBusMessage* m, void* data) {
-    return static_cast<SniTray::Impl*>(data)->menu.answer(m) ? DBUS_HANDLER_RESULT_HANDLED : DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    bool answered = static_cast<SniTray::Impl*>(data)->menu.answer(m);
+    return answered ? DBUS_HANDLER_RESULT_HANDLED : DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
 const DBusObjectPathVTable item_table = {nullptr, item_call, nullptr, nullptr, nullptr, nullptr};

@@ -189,7 +189,8 @@ protected:
         DBusMessage* r = call(m);
         std::string out = dbus_message_get_type(r) == DBUS_MESSAGE_TYPE_ERROR && dbus_message_get_error_name(r)
                               ? dbus_message_get_error_name(r)
-                              : dbus_message_get_type(r) == DBUS_MESSAGE_TYPE_ERROR ? "(error)" : "";
+                          : dbus_message_get_type(r) == DBUS_MESSAGE_TYPE_ERROR ? "(error)"
+                                                                                : "";
         dbus_message_unref(r);
         return out;
     }
@@ -198,8 +199,8 @@ protected:
         DBusMessage* m = menu_method("GetLayout");
         dbus_int32_t parent = 0, depth = -1;
         const char** none = nullptr;
-        dbus_message_append_args(m, DBUS_TYPE_INT32, &parent, DBUS_TYPE_INT32, &depth, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING,
-                                 &none, 0, DBUS_TYPE_INVALID);
+        dbus_message_append_args(m, DBUS_TYPE_INT32, &parent, DBUS_TYPE_INT32, &depth, DBUS_TYPE_ARRAY,
+                                 DBUS_TYPE_STRING, &none, 0, DBUS_TYPE_INVALID);
         DBusMessage* r = call(m);
         Node root;
         DBusMessageIter it;
@@ -256,7 +257,8 @@ protected:
 
 private:
     static DBusHandlerResult collect(DBusConnection*, DBusMessage* m, void* self) {
-        if (dbus_message_get_type(m) == DBUS_MESSAGE_TYPE_SIGNAL && dbus_message_has_interface(m, "com.canonical.dbusmenu"))
+        if (dbus_message_get_type(m) == DBUS_MESSAGE_TYPE_SIGNAL &&
+            dbus_message_has_interface(m, "com.canonical.dbusmenu"))
             static_cast<DbusMenuTest*>(self)->signals_.push_back(dbus_message_ref(m));
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
@@ -344,7 +346,8 @@ TEST_F(DbusMenuTest, SignalsGoOutOnlyWhenTheMenuChanged) {
         Form1->configure1->SetEnabled(false);
         Form1->Exit1->SetChecked(true);
         settle();
-        ASSERT_EQ(signal_names(), std::vector<std::string>{"ItemsPropertiesUpdated"}) << "two changes in one turn, one signal";
+        ASSERT_EQ(signal_names(), std::vector<std::string>{"ItemsPropertiesUpdated"})
+            << "two changes in one turn, one signal";
         DBusMessageIter it, updated, s;
         ASSERT_TRUE(dbus_message_iter_init(signals_[0], &it));
         dbus_message_iter_recurse(&it, &updated);
@@ -357,8 +360,9 @@ TEST_F(DbusMenuTest, SignalsGoOutOnlyWhenTheMenuChanged) {
             got[id] = properties_of(&s);
             dbus_message_iter_next(&updated);
         }
-        EXPECT_EQ(got, (std::map<int, Properties>{{int(Form1->configure1->Command()), {{"enabled", "false"}}},
-                                                   {int(Form1->Exit1->Command()), {{"toggle-type", "checkmark"}, {"toggle-state", "1"}}}}));
+        EXPECT_EQ(got, (std::map<int, Properties>{
+                           {int(Form1->configure1->Command()), {{"enabled", "false"}}},
+                           {int(Form1->Exit1->Command()), {{"toggle-type", "checkmark"}, {"toggle-state", "1"}}}}));
         forget_signals();
     });
     then([&] {
@@ -492,7 +496,11 @@ TEST_F(DbusMenuTest, BadCallsAreRefusedAndChangeNothing) {
             {"Event on a disabled item", [&] { return event(disabled, "clicked"); }, invalid},
             {"Event without its variant and time", [&] { return with_ints("Event", {id_of("E_xit")}); }, invalid},
             {"GetLayout with a text", [&] { return with_text("GetLayout", "0"); }, invalid},
-            {"GetLayout under an unknown item", [&] { return with_ints("GetLayout", {9999, -1}); }, invalid},
+            {"GetLayout under an unknown item",
+             [&] {
+                 return with_ints("GetLayout", {9999, -1});
+             },
+             invalid},
             {"GetProperty of an unknown item", [&] { return with_ints("GetProperty", {9999}); }, invalid},
             {"AboutToShow of an unknown item", [&] { return with_ints("AboutToShow", {9999}); }, invalid},
             {"AboutToShow with a text", [&] { return with_text("AboutToShow", "0"); }, invalid},
