@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +17,9 @@ namespace desktop {
 
 class DroppingWatcher {
 public:
-    // Drops each item drop_after after it registered.
-    DroppingWatcher(const std::string& address, std::chrono::milliseconds drop_after) : drop_after_(drop_after) {
+    // Drops each item drop_after after it registered; with none, when drop_now() says so.
+    DroppingWatcher(const std::string& address, std::optional<std::chrono::milliseconds> drop_after)
+        : drop_after_(drop_after) {
         DBusError e;
         dbus_error_init(&e);
         c_ = dbus_connection_open_private(address.c_str(), &e);
@@ -50,6 +52,8 @@ public:
     DroppingWatcher& operator=(const DroppingWatcher&) = delete;
 
     bool ok() const { return c_ != nullptr; }
+    // Every item listed now goes.
+    void drop_now() { drop_all_ = true; }
     // Every item that registered, dropped or not.
     std::vector<std::string> registered() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -69,8 +73,9 @@ private:
             std::vector<std::string> gone;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                bool all = drop_all_.exchange(false);
                 for (auto it = listed_.begin(); it != listed_.end();) {
-                    if (now - it->since < drop_after_) {
+                    if (!all && (!drop_after_ || now - it->since < *drop_after_)) {
                         ++it;
                         continue;
                     }
@@ -161,7 +166,8 @@ private:
     }
 
     DBusConnection* c_ = nullptr;
-    std::chrono::milliseconds drop_after_;
+    std::optional<std::chrono::milliseconds> drop_after_;
+    std::atomic<bool> drop_all_{false};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

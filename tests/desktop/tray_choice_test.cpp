@@ -64,12 +64,17 @@ protected:
 // to the X11 tray, which holds the icon as any other host.
 TEST_F(TrayChoice, AnItemTheHostDropsGoesToTheX11TrayWithOneLine) {
     start_bus();
-    watcher_ = std::make_unique<DroppingWatcher>(bus_->address(), std::chrono::milliseconds(300));
+    watcher_ = std::make_unique<DroppingWatcher>(bus_->address(), std::nullopt);
     ASSERT_TRUE(watcher_->ok());
-    start_trayer();
     start_with({});
+    ASSERT_TRUE(poll_until([&] { return !watcher_->registered().empty(); }, 10000)) << program_.err();
     ASSERT_TRUE(poll_until([&] { return !bus_->owner_of(item()).empty(); }, 10000)) << program_.err();
     std::string owner = bus_->owner_of(item());
+    // The X11 tray is there, and the program knows it, when the host drops the item.
+    start_trayer();
+    ASSERT_TRUE(poll_until([&] { return program_.err().find("tray: host found") != std::string::npos; }, 10000))
+        << program_.err();
+    watcher_->drop_now();
     xcb_window_t icon = wait_docked(15000);
     ASSERT_NE(icon, 0u) << "the icon never docked in trayer; stderr:\n" << program_.err();
     // The item registers by its connection's unique name.
@@ -94,13 +99,15 @@ TEST_F(TrayChoice, AnItemTheHostKeepsStaysAnItem) {
     Process wm({"openbox"});
     Process host({"gtk-sni-tray-standalone", "--bottom", "--end", "-s", "28", "-w"});
     ASSERT_TRUE(poll_until([&] { return bus_->host_ready(); }, 20000)) << "gtk-sni-tray offers no host";
-    start_trayer();
     start_with({});
     ASSERT_TRUE(poll_until([&] { return bus_->item_listed(item()); }, 10000)) << program_.err();
-    // Past the check, a few seconds after the item was taken.
-    EXPECT_FALSE(poll_until([&] { return docked(icon_window()); }, 5000)) << "the icon went to trayer as well";
+    // An X11 tray beside it, from before the check on.
+    start_trayer();
+    EXPECT_TRUE(poll_until([&] { return program_.err().find("sni: the watcher lists the item") != std::string::npos; },
+                           15000))
+        << program_.err();
+    EXPECT_FALSE(poll_until([&] { return docked(icon_window()); }, 1000)) << "the icon went to trayer as well";
     EXPECT_TRUE(bus_->item_listed(item()));
-    EXPECT_NE(program_.err().find("sni: the watcher lists the item"), std::string::npos) << program_.err();
     EXPECT_EQ(said(program_.err()), std::vector<std::string>{});
 }
 
