@@ -28,6 +28,14 @@ constexpr int WatcherAnswerWait = 500;
 constexpr bool HaveSni = false;
 #endif
 
+#ifdef BRINDLOW_HAVE_SNI
+// The item, which a host may have taken and dropped again.
+AutoTray::Candidate item_candidate(sni::SniTray* item) {
+    return {item, [item] { return item->host_ready(); }, [item] { return item->shown() == sni::SniTray::Shown::no; },
+            "StatusNotifierItem host"};
+}
+#endif
+
 #ifdef BRINDLOW_HAVE_X11
 [[maybe_unused]] bool has_tray_host(x11::X11Display* desktop) { return desktop && desktop->tray_host() != 0; }
 #else
@@ -95,7 +103,7 @@ void HostMachine::choose_tray() {
     static constexpr TrayKind kinds[] = {
         {TrayChoice::automatic, true, false, "", &HostMachine::take_auto_tray},
         {TrayChoice::sni, HaveSni, false, "this build has no StatusNotifierItem tray", &HostMachine::take_sni_tray},
-        {TrayChoice::xembed, true, true, "no X display; the console shows the icon", nullptr},
+        {TrayChoice::xembed, true, true, "no X display; the console shows the icon", &HostMachine::take_xembed_tray},
         {TrayChoice::console, true, false, "", &HostMachine::take_console_tray},
     };
     const TrayKind* kind = &kinds[0];
@@ -107,6 +115,12 @@ void HostMachine::choose_tray() {
         return;
     }
     if (kind->take) (this->*kind->take)();
+}
+
+// The display's own, which docks the icon when a tray comes.
+void HostMachine::take_xembed_tray() {
+    if (!has_tray_host(desktop_))
+        std::fputs("brindlow: BRINDLOW_TRAY=xembed: waiting for an X11 system tray\n", stderr);
 }
 
 // Only with a desktop: without one the console is the display's own.
@@ -126,17 +140,25 @@ void HostMachine::take_sni_tray() {
         return;
     }
     clock_.add_source(sni_.get());
-    tray_ = sni_.get();
     sni_->settle(WatcherAnswerWait);
     if (!sni_->host_ready()) std::fputs("brindlow: waiting for a StatusNotifierItem host on the session bus\n", stderr);
+    // Only to say so when the host did not take the item: there is no other kind to go to.
+    waiting_ = std::make_unique<AutoTray>(item_candidate(sni_.get()), AutoTray::Candidate{}, sni_.get(),
+                                          "BRINDLOW_TRAY=sni: ");
+    clock_.add_source(waiting_.get());
+    tray_ = waiting_.get();
 }
 
 void HostMachine::take_auto_tray() {
     std::string why;
     sni_ = sni::SniTray::connect(&why);
     if (!sni_) {
-        // No session bus at all is an ordinary X session of old: the X11 tray, without a word.
+        // No session bus at all is an ordinary X session of old: the X11 tray, without a word
+        // unless there is none yet.
         if (!why.empty()) BRINDLOW_TRACE(sni, "%s", why.c_str());
+        if (desktop_ && !has_tray_host(desktop_))
+            std::fprintf(stderr, "brindlow: waiting for an X11 system tray (%s for a StatusNotifierItem host)\n",
+                         why.empty() ? "no session bus" : "the session bus cannot be reached");
         return;
     }
     clock_.add_source(sni_.get());
@@ -148,33 +170,35 @@ void HostMachine::take_auto_tray() {
         return;
     }
     sni_->settle(WatcherAnswerWait);
+    machine::Tray* chosen = nullptr;
     if (sni_->host_ready()) {
-        tray_ = sni_.get();
+        // The item goes to the host, which may still drop it: the X11 tray stands by for that.
         BRINDLOW_TRACE(tray, "a StatusNotifierItem host is on the session bus");
-        return;
-    }
-    if (has_tray_host(desktop_)) {
+        chosen = sni_.get();
+    } else if (has_tray_host(desktop_)) {
         clock_.remove_source(sni_.get());
         sni_.reset();
         return;
+    } else {
+        std::fputs("brindlow: waiting for a notification area (a StatusNotifierItem host on the session bus or an "
+                   "X11 system tray)\n",
+                   stderr);
+        std::fflush(stderr);
     }
-    std::fputs("brindlow: waiting for a notification area (a StatusNotifierItem host on the session bus or an "
-               "X11 system tray)\n",
-               stderr);
-    std::fflush(stderr);
-    sni::SniTray* item = sni_.get();
     x11::X11Display* desktop = desktop_;
     // tray_ is still the desktop's own.
-    waiting_ = std::make_unique<AutoTray>(
-        AutoTray::Candidate{item, [item] { return item->host_ready(); }, "StatusNotifierItem host"},
-        AutoTray::Candidate{tray_, [desktop] { return has_tray_host(desktop); }, "X11 system tray"});
+    AutoTray::Candidate xembed{tray_, [desktop] { return has_tray_host(desktop); }, nullptr, "X11 system tray"};
+    waiting_ = std::make_unique<AutoTray>(item_candidate(sni_.get()), xembed, chosen);
     // After both candidates' sources, so that it looks once their events of the turn are handled.
     clock_.add_source(waiting_.get());
     tray_ = waiting_.get();
 }
 #else
 // Without the StatusNotifierItem driver, auto is the display's own tray, and sni is not built.
-void HostMachine::take_auto_tray() {}
+void HostMachine::take_auto_tray() {
+    if (desktop_ && !has_tray_host(desktop_))
+        std::fputs("brindlow: waiting for an X11 system tray (this build has no StatusNotifierItem tray)\n", stderr);
+}
 void HostMachine::take_sni_tray() {}
 #endif
 

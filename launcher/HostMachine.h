@@ -28,9 +28,10 @@ class AutoTray;
 // it can be reached, else the console's, which says why on standard error as soon as the program
 // starts its cycle. The notification area is chosen by BRINDLOW_TRAY: auto (the default) takes a
 // StatusNotifierItem host on the session bus, else the desktop's XEmbed tray, else waits for
-// whichever comes first; sni, xembed and console take that one. Without a desktop the console
-// shows the icon unless sni is asked for. SIGTERM, SIGINT and SIGHUP end the program as E&xit
-// does, through the quit message.
+// whichever comes first; an item the host does not show (its watcher drops it) goes to the XEmbed
+// tray, saying so. sni, xembed and console take that one, and say what they wait for. Without a
+// desktop the console shows the icon unless sni is asked for. SIGTERM, SIGINT and SIGHUP end the
+// program as E&xit does, through the quit message.
 class HostMachine {
 public:
     explicit HostMachine(const HostSetup& setup);
@@ -58,6 +59,7 @@ private:
     void choose_tray();
     void take_auto_tray();
     void take_sni_tray();
+    void take_xembed_tray();
     void take_console_tray();
 
     std::unique_ptr<HostDisks> disks_;
@@ -71,7 +73,7 @@ private:
 #ifdef BRINDLOW_HAVE_SNI
     std::unique_ptr<sni::SniTray> sni_;
 #endif
-    std::unique_ptr<AutoTray> waiting_;  // until a host shows up
+    std::unique_ptr<AutoTray> waiting_;  // chooses between the item and the XEmbed tray
     machine::Machine machine_;
 };
 

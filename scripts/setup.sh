@@ -38,12 +38,13 @@ test_packages=(
   build-essential debhelper devscripts
 )
 # The whole desktops the desktop tests run headless, installed without what they merely recommend
-# (which would double their size): GNOME Shell as the X11 window manager; KDE Plasma (kwin_x11,
-# kded5 with the item watcher, plasmashell); sway with waybar, XWayland, wayvnc for a pointer,
-# grim for the screen's pixels and wtype for keys; jq to read sway's tree, gdbus and gsettings;
-# dwm, a window manager that shows a window mapped iconic.
+# (which would double their size): GNOME Shell as the X11 window manager, with the AppIndicator
+# extension that hosts StatusNotifierItems in its top bar; KDE Plasma (kwin_x11, kded5 with the
+# item watcher, plasmashell); sway with waybar, XWayland, wayvnc for a pointer, grim for the
+# screen's pixels and wtype for keys; jq to read sway's tree, gdbus and gsettings; dwm, a window
+# manager that shows a window mapped iconic.
 desktop_packages=(
-  gnome-shell dwm
+  gnome-shell gnome-shell-extension-appindicator dwm
   kwin-x11 plasma-workspace plasma-desktop kded5
   sway waybar xwayland wayvnc grim wtype jq
   libglib2.0-bin fonts-dejavu-core

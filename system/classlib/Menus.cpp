@@ -1,5 +1,6 @@
 // Menu items, and the pop-up menu's window: layout, Windows 95 drawing, mouse, keys and its loop; at the end, what it publishes to the form reader.
 #include "system/classlib/Menus.h"
+#include "system/classlib/MenuHandle.h"
 
 #include <algorithm>
 
@@ -281,7 +282,7 @@ using namespace classlib;
 
 // ---- TMenuItem -----------------------------------------------------------------------------------
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(take_command()) {}
 
 TMenuItem::~TMenuItem() {
     if (g_track) {
@@ -294,6 +295,7 @@ TMenuItem::~TMenuItem() {
     }
     while (!items_.empty()) delete items_.back();
     if (parent_) parent_->Remove(this);
+    give_back_command(command_);
 }
 
 int TMenuItem::IndexOf(const TMenuItem* item) const {
@@ -309,6 +311,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, item);
     item->parent_ = this;
+    Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -316,6 +319,7 @@ void TMenuItem::Remove(TMenuItem* item) {
     if (it == items_.end()) return;
     items_.erase(it);
     item->parent_ = nullptr;
+    Changed();
 }
 
 void TMenuItem::Delete(int index) { delete Items(index); }
@@ -326,14 +330,21 @@ void TMenuItem::Click() {
 
 // ---- TPopupMenu ----------------------------------------------------------------------------------
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner) { items_ = new TMenuItem(nullptr); }
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
+    items_ = new TMenuItem(nullptr);
+    items_->menu_ = this;
+    menu_made(this);
+}
 
 TPopupMenu::~TPopupMenu() {
     if (g_track && g_track->menu == this) {
         g_track->menu = nullptr;
         g_track->done = true;
     }
+    menu_gone(this);
+    items_->menu_ = nullptr;
     delete items_;
+    if (handle_ != HMENU{}) DestroyMenu(handle_);
     if (window_ != HWND{}) DeallocateHWnd(window_);
 }
 
@@ -357,10 +368,6 @@ void TPopupMenu::Notification(TComponent* component, bool removing) {
     if (removing && component == popup_component_) popup_component_ = nullptr;
 }
 
-void TPopupMenu::WndProc(TMessage& message) {
-    message.Result = DefWindowProc(window_, message.Msg, message.WParam, message.LParam);
-}
-
 void TPopupMenu::Popup(int X, int Y) {
     if (g_track) return;
     on_popup_(this);
@@ -374,8 +381,8 @@ void TPopupMenu::Popup(int X, int Y) {
     TPoint at = place(X, Y, width, height, alignment_);
 
     register_menu_class();
-    if (window_ == HWND{}) window_ = AllocateHWnd(TWndMethod::bind<&TPopupMenu::WndProc>(this));
-    track.window = CreateWindowEx(WS_EX_TOPMOST, menu_class, "", WS_POPUP, at.x, at.y, width, height, window_,
+    HWND commands = CommandWindow();
+    track.window = CreateWindowEx(WS_EX_TOPMOST, menu_class, "", WS_POPUP, at.x, at.y, width, height, commands,
                                   HMENU{}, HINSTANCE{}, nullptr);
     if (track.window == HWND{}) return;
     bool finished = false;
@@ -392,8 +399,13 @@ void TPopupMenu::Popup(int X, int Y) {
         options.filter = [&track](MSG& msg) { return menu_keys(track, msg); };
         finished = win16::run_modal_loop([&track] { return track.done; }, options);
     }
-    // Nothing of this object is touched from here on: the handler may free it.
-    if (finished && track.chosen) track.chosen->Click();
+    // Nothing of this object is touched from here on: the handler may free it. A menu freed
+    // meanwhile took its items and its window along, so nothing is chosen then.
+    if (!finished || !track.chosen) return;
+    if (track.chosen->Command() == 0)
+        track.chosen->Click();
+    else
+        SendMessage(commands, WM_COMMAND, WPARAM(track.chosen->Command()), 0);
 }
 
 // ---- published to the form reader ---------------------------------------------------------------

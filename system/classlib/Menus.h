@@ -19,21 +19,23 @@ public:
     const char* ClassName() const override { return "TMenuItem"; }
 
     const ShortString& Caption() const { return caption_; }
-    void SetCaption(const ShortString& value) { caption_ = value; }
+    void SetCaption(const ShortString& value);
     bool Checked() const { return checked_; }
-    void SetChecked(bool value) { checked_ = value; }
+    void SetChecked(bool value);
     // Shown in bold; chosen like any other.
     bool Default() const { return default_; }
-    void SetDefault(bool value) { default_ = value; }
+    void SetDefault(bool value);
     // A disabled item is shown greyed and cannot be chosen.
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value) { enabled_ = value; }
+    void SetEnabled(bool value);
     bool Visible() const { return visible_; }
-    void SetVisible(bool value) { visible_ = value; }
+    void SetVisible(bool value);
     const TNotifyEvent& OnClick() const { return on_click_; }
     void SetOnClick(const TNotifyEvent& value) { on_click_ = value; }
 
     bool IsLine() const { return caption_ == "-"; }
+    // The number the item is chosen by (WM_COMMAND's wParam), its own for as long as it lives.
+    UINT Command() const { return command_; }
 
     int Count() const { return int(items_.size()); }
     TMenuItem* Items(int index) const { return items_.at(std::size_t(index)); }
@@ -50,7 +52,13 @@ public:
     virtual void Click();
 
 private:
+    friend class TPopupMenu;
+    // The menu hears of every change, so that its handle stays as the items are.
+    void Changed();
+
     ShortString caption_;
+    UINT command_ = 0;
+    TPopupMenu* menu_ = nullptr;  // set on a menu's root item only
     bool checked_ = false;
     bool default_ = false;
     bool enabled_ = true;
@@ -73,8 +81,9 @@ enum TPopupAlignment : Byte { paLeft, paRight, paCenter };
 // Keys: Up and Down move the highlight (round, over separators and disabled items), Enter
 // chooses the highlighted item (with none, it closes the menu), Escape, Alt and F10 close it, a
 // mnemonic letter chooses its item (when several share the letter it moves the highlight among
-// them instead). The chosen item's OnClick runs after the menu window is gone and the loop has
-// ended, so the handler may open a modal form or end the program; Popup returns after it. While
+// them instead). The chosen item's command goes to the menu's CommandWindow as WM_COMMAND once
+// the menu window is gone and the loop has ended, and its OnClick runs there, so the handler may
+// open a modal form or end the program; Popup returns after it. While
 // a menu is open a second Popup does nothing. When the program is told to end (WM_QUIT) the menu
 // closes without a choice and the quit goes on to the outer loop.
 class TPopupMenu : public TComponent {
@@ -97,6 +106,13 @@ public:
 
     virtual void Popup(int X, int Y);
 
+    // The menu as the system keeps it (made at the first call), with the visible items in order,
+    // each by its Command; and the window its commands go to. Choosing an item in the pop-up, or
+    // in a desktop's own rendering of the menu, sends that window WM_COMMAND with the item's
+    // Command, and the item's Click runs; WM_INITMENUPOPUP there runs OnPopup.
+    HMENU Handle();
+    HWND CommandWindow();
+
     // The menu window while a menu is open, null otherwise.
     static HWND OpenMenuWindow();
     // Where item lies on the screen in the open menu; empty when it is not shown there.
@@ -106,12 +122,16 @@ protected:
     void Notification(TComponent* component, bool removing) override;
 
 private:
+    friend class TMenuItem;
     void WndProc(TMessage& message);
+    void SyncHandle();
+    TMenuItem* FindCommand(UINT command) const;
 
     TMenuItem* items_ = nullptr;
+    HMENU handle_{};
     bool auto_popup_ = true;
     TPopupAlignment alignment_ = paLeft;
     TComponent* popup_component_ = nullptr;
     TNotifyEvent on_popup_;
-    HWND window_{};  // the hidden owner of the menu window
+    HWND window_{};  // the hidden owner of the menu window, and where its commands go
 };

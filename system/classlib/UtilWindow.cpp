@@ -59,3 +59,9 @@ void DeallocateHWnd(HWND window) {
     classlib::state().methods.erase(Word(window));
     DestroyWindow(window);
 }
+
+const void* utility_window_object(HWND window) {
+    auto& methods = classlib::state().methods;
+    auto it = methods.find(Word(window));
+    return it == methods.end() ? nullptr : it->second.method().Data;
+}

@@ -9,3 +9,5 @@
 // it is touched after it returns.
 HWND AllocateHWnd(TWndMethod method);
 void DeallocateHWnd(HWND window);
+// The object whose method a utility window hands its messages to; null for any other window.
+const void* utility_window_object(HWND window);

@@ -1,10 +1,14 @@
 // shell32's notification area: the icons the 32-bit Shell_NotifyIcon keeps, and the driver's side of it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "system/machine/Tray.h"
+#include "system/win16/ShellMenu.h"
+#include "system/win16/UserMenus.h"
 #include "system/win16/WinTypes.h"
 
 constexpr DWORD NIM_ADD = 0;
@@ -60,5 +64,24 @@ void deliver_tray_mouse(const machine::TrayIconId& icon, int screen_x, int scree
 void tray_host_replaced();
 // Called by the message loop each time it looks for a message.
 void tray_catch_up();
+
+// ---- an icon's menu, for a desktop that shows the menu itself ----------------------------------
+
+// The driver's side. The serial changes whenever the items do (0: the icon has no menu).
+struct TrayMenu {
+    std::uint32_t serial = 0;
+    std::vector<MenuEntry> items;
+};
+TrayMenu tray_menu(const machine::TrayIconId& icon);
+std::uint32_t tray_menu_serial(const machine::TrayIconId& icon);
+// The user chose the item at position, which the desktop knows by its command, from the menu it
+// showed. The command is posted to the menu's window as WM_COMMAND, the way the program's own
+// pop-up chooses, and runs in whichever loop takes it next (a dialog's too). Refused when the
+// item there is another one now, a separator, or disabled.
+enum class TrayMenuChoice { posted, no_item, separator, disabled };
+TrayMenuChoice choose_tray_menu_item(const machine::TrayIconId& icon, std::size_t position, UINT command);
+// The desktop is about to show the menu: WM_INITMENUPOPUP to the menu's window, as before the
+// program's own pop-up opens; posted once until the loop has taken it.
+void tray_menu_opening(const machine::TrayIconId& icon);
 
 }  // namespace win16

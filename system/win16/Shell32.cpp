@@ -54,6 +54,7 @@ struct Area {
     std::vector<Icon> icons;
     std::optional<LastPress> last_press;
     bool host_replaced = false;  // the icons go to the new host at the loop's next turn
+    TrayMenuFinder menu_finder = nullptr;
 };
 
 Area& area() {
@@ -300,6 +301,49 @@ void tray_catch_up() {
     // A backend may say again that its host went while it is being given the icons: that turn
     // is the next one, never a loop inside this one.
     for (Icon& i : area().icons) t->icon_added(key_of(i), info_of(i));
+}
+
+void set_tray_menu_finder(TrayMenuFinder finder) { area().menu_finder = finder; }
+
+namespace {
+
+TrayMenuLink menu_link(const machine::TrayIconId& key) {
+    HWND window{Word(key.window)};
+    if (!area().menu_finder || find(window, key.id) == area().icons.end()) return {};
+    TrayMenuLink link = area().menu_finder(window);
+    if (!IsMenu(link.menu) || !IsWindow(link.commands)) return {};
+    return link;
+}
+
+}  // namespace
+
+TrayMenu tray_menu(const machine::TrayIconId& icon) {
+    TrayMenuLink link = menu_link(icon);
+    if (link.menu == HMENU{}) return {};
+    return {menu_serial(link.menu), menu_entries(link.menu)};
+}
+
+std::uint32_t tray_menu_serial(const machine::TrayIconId& icon) {
+    TrayMenuLink link = menu_link(icon);
+    return link.menu == HMENU{} ? 0 : menu_serial(link.menu);
+}
+
+TrayMenuChoice choose_tray_menu_item(const machine::TrayIconId& icon, std::size_t position, UINT command) {
+    TrayMenuLink link = menu_link(icon);
+    if (link.menu == HMENU{}) return TrayMenuChoice::no_item;
+    std::vector<MenuEntry> items = menu_entries(link.menu);
+    if (position >= items.size() || items[position].id != command) return TrayMenuChoice::no_item;
+    UINT state = items[position].state;
+    if (state & MF_SEPARATOR) return TrayMenuChoice::separator;
+    if (state & (MF_GRAYED | MF_DISABLED)) return TrayMenuChoice::disabled;
+    PostMessage(link.commands, WM_COMMAND, WPARAM(command), 0);
+    return TrayMenuChoice::posted;
+}
+
+void tray_menu_opening(const machine::TrayIconId& icon) {
+    TrayMenuLink link = menu_link(icon);
+    if (link.menu == HMENU{} || message_waiting(link.commands, WM_INITMENUPOPUP)) return;
+    PostMessage(link.commands, WM_INITMENUPOPUP, WPARAM(Word(link.menu)), 0);
 }
 
 std::vector<Export32> shell32_exports() {

@@ -324,6 +324,42 @@ void MessageBeep(UINT type);
 // program is told to end (WM_QUIT) while it is up.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
+// ---- menus ---------------------------------------------------------------------------------------
+
+// Pop-up menus as the system keeps them: a list of items, each a command number with its text and
+// state, or a separator. Items are named by command (MF_BYCOMMAND) or by position (MF_BYPOSITION).
+// Submenus, bitmaps and owner-drawn items are not kept: asking for one fails. The program's own
+// pop-up is drawn by the class library from its items; the handle is how others (a desktop that
+// shows the tray's menu itself) read the menu and choose from it, with WM_COMMAND to the window the
+// menu's commands go to.
+constexpr UINT MF_BYCOMMAND = 0x0000, MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000, MF_ENABLED = 0x0000, MF_GRAYED = 0x0001, MF_DISABLED = 0x0002,
+               MF_UNCHECKED = 0x0000, MF_CHECKED = 0x0008, MF_BITMAP = 0x0004, MF_POPUP = 0x0010,
+               MF_OWNERDRAW = 0x0100, MF_SEPARATOR = 0x0800;
+// GetMenuState's mark of the default item (shown in bold).
+constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MENU_NONE = 0xFFFF;  // what the queries answer for no such item
+
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+// Before the item named by where; MF_BYPOSITION with MENU_NONE appends.
+BOOL InsertMenu(HMENU menu, UINT where, UINT flags, UINT id, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT where, UINT flags, UINT id, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT where, UINT flags);
+// The previous MF_GRAYED / MF_DISABLED (or MF_CHECKED) bits, -1 for no such item.
+BOOL EnableMenuItem(HMENU menu, UINT where, UINT flags);
+BOOL CheckMenuItem(HMENU menu, UINT where, UINT flags);
+int GetMenuItemCount(HMENU menu);  // -1 for no menu
+UINT GetMenuItemID(HMENU menu, int position);
+UINT GetMenuState(HMENU menu, UINT where, UINT flags);
+// Copies at most size - 1 characters and a NUL; returns the characters copied (a null buffer: the length).
+int GetMenuString(HMENU menu, UINT where, LPSTR buffer, int size, UINT flags);
+// where MENU_NONE: no default item.
+BOOL SetMenuDefaultItem(HMENU menu, UINT where, BOOL by_position);
+UINT GetMenuDefaultItem(HMENU menu, BOOL by_position, UINT flags);
+
 // ---- rectangles ----------------------------------------------------------------------------------
 
 void SetRect(RECT* rect, int left, int top, int right, int bottom);
@@ -357,6 +393,8 @@ HWND hwnd_from32(DWORD window32);      // null for a value that names no live wi
 machine::Surface* surface_of(HWND window);
 // Top-level windows from the top of the order down.
 int top_level_windows(HWND* out, int capacity);
+// Whether a message of that number for that window is posted and not yet taken.
+bool message_waiting(HWND window, UINT message);
 
 // The window that stands for the program in the task bar while it is visible; the windows it owns
 // are marked so, for the desktop.

@@ -1,4 +1,5 @@
 // The message queue: posting, sending, taking messages in the platform's order, and nested loops.
+#include <algorithm>
 #include <array>
 
 #include "system/machine/Clock.h"
@@ -154,6 +155,11 @@ BOOL PostMessage(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     auto& s = user();
     s.posted.push_back(MSG{h, message, wparam, lparam, now_ms(), s.cursor});
     return TRUE;
+}
+
+bool win16::message_waiting(HWND window, UINT message) {
+    const auto& posted = user().posted;
+    return std::any_of(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == window && m.message == message; });
 }
 
 LRESULT SendMessage(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -66,6 +66,10 @@ public:
     SessionBus& operator=(const SessionBus&) = delete;
 
     bool ok() const { return c_ != nullptr; }
+    const std::string& address() const { return address_; }
+    // The connection that owns a name; "" for none.
+    std::string owner_of(const std::string& name) { return unique_name_of(name); }
+
 
     bool has_owner(const std::string& name) {
         DBusMessage* m = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",

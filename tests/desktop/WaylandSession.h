@@ -88,9 +88,17 @@ protected:
     }
     std::string item() const { return "org.kde.StatusNotifierItem-" + std::to_string(program_.pid()) + "-1"; }
     // Listed by its name, perhaps with the object's path after it.
+    // The item registers by its connection's unique name; the watcher may list either name.
     bool item_listed() {
         std::string list = watcher_says("RegisteredStatusNotifierItems");
-        return list.find(item() + "/") != std::string::npos || list.find(item() + "'") != std::string::npos;
+        std::string owner = in_session("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                                       "--method org.freedesktop.DBus.GetNameOwner " + item());
+        std::size_t quote = owner.find('\'');
+        std::string unique = quote == std::string::npos ? "" : owner.substr(quote + 1, owner.find('\'', quote + 1) - quote - 1);
+        for (const std::string& name : {item(), unique})
+            if (!name.empty() && (list.find("'" + name + "/") != std::string::npos || list.find("'" + name + "'") != std::string::npos))
+                return true;
+        return false;
     }
     std::string watcher_says(const std::string& property) {
         return in_session("gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "

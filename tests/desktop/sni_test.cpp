@@ -275,21 +275,27 @@ TEST_P(SniSession, ConsoleChosenPrintsTheLines) {
     EXPECT_FALSE(listed());
 }
 
-// Wayland hosts send 0, 0: the menu opens at the pointer then.
-TEST_P(SniSession, ContextMenuWithoutAPositionOpensAtThePointer) {
+// Wayland hosts send 0, 0, or the point inside their own icon (waybar: 10, 16): the menu opens at
+// the pointer then.
+TEST_P(SniSession, ContextMenuWithoutAScreenPositionOpensAtThePointer) {
     start_sni_host();
     ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
-    start_with({});
-    ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
-    // --sync: the server has moved the pointer before the call, which another client makes.
-    xdotool("mousemove --sync 300 200");
-    ASSERT_TRUE(bus_->click(item(), "ContextMenu", 0, 0));
-    Menu m;
-    ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000)) << "no menu";
-    m.g = *look_->geometry(m.window);
-    EXPECT_TRUE(pointer_corner(300, 200, m.g)) << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
-    click_menu_row(m, true);
-    expect_ended_and_gone();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{10, 16}}) {
+        SCOPED_TRACE("ContextMenu at " + std::to_string(x) + ", " + std::to_string(y));
+        start_with({});
+        ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
+        // --sync: the server has moved the pointer before the call, which another client makes.
+        xdotool("mousemove --sync 300 200");
+        ASSERT_TRUE(bus_->click(item(), "ContextMenu", x, y));
+        Menu m;
+        ASSERT_TRUE(poll_until([&] { return (m.window = find_top(window_type("POPUP_MENU"))) != 0; }, 3000))
+            << "no menu";
+        m.g = *look_->geometry(m.window);
+        EXPECT_TRUE(pointer_corner(300, 200, m.g))
+            << "menu at " << m.g.x << "," << m.g.y << "; stderr: " << program_.err();
+        click_menu_row(m, true);
+        expect_ended_and_gone();
+    }
 }
 
 // Two ContextMenu calls within the double-click time were paired into a right double click, which
@@ -354,6 +360,87 @@ TEST_P(XfceXembed, XembedChosenDocksThroughXembed) {
     EXPECT_FALSE(listed());
 }
 INSTANTIATE_TEST_SUITE_P(desktop, XfceXembed, ::testing::Values(SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
+                         [](const ::testing::TestParamInfo<SniHost>& info) { return info.param.name; });
+
+// xfce4-panel shows the item's D-Bus menu itself on a right click (before it had one, its own menu
+// came up and the program's commands could not be reached). The menu is the panel's window; its
+// items are chosen by their mnemonics, which the labels carry.
+class XfceMenu : public SniSession {
+protected:
+    // The item's place in the panel: the middle of the bright green of its picture.
+    std::optional<std::pair<int, int>> item_in_panel() {
+        for (xcb_window_t w : root_children()) {
+            if (look_->text(w, "WM_CLASS").find("xfce4-panel") == std::string::npos || !look_->viewable(w)) continue;
+            auto g = look_->geometry(w);
+            if (!g) continue;
+            std::vector<std::uint32_t> px = look_->pixels(w, g->width, g->height, g->depth);
+            int n = 0;
+            long sx = 0, sy = 0;
+            for (int y = 0; y < g->height && px.size() == std::size_t(g->width) * std::size_t(g->height); ++y)
+                for (int x = 0; x < g->width; ++x) {
+                    std::uint32_t p = px[std::size_t(y * g->width + x)];
+                    int r = int(p >> 16 & 0xFF), gr = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                    if (gr > 200 && r < 100 && b < 100) ++n, sx += x, sy += y;
+                }
+            if (n >= 20) return std::pair{g->root_x + int(sx / n), g->root_y + int(sy / n)};
+        }
+        return std::nullopt;
+    }
+    // A menu of another program's: a viewable override-redirect window at the top level, not ours.
+    xcb_window_t panel_menu() {
+        for (xcb_window_t w : root_children()) {
+            if (is_ours(w) || !look_->viewable(w) || !look_->override_redirect(w)) continue;
+            auto g = look_->geometry(w);
+            if (g && g->width > 50 && g->height > 50) return w;
+        }
+        return 0;
+    }
+    xcb_window_t titled(const std::string& title) {
+        for (xcb_window_t w : all_windows())
+            if (is_ours(w) && look_->viewable(w) && look_->text(w, "WM_NAME") == title) return w;
+        return 0;
+    }
+    // Right click on the item; true once the panel's menu is up.
+    bool open_item_menu() {
+        std::optional<std::pair<int, int>> at;
+        if (!poll_until([&] { return (at = item_in_panel()).has_value(); }, 10000)) return false;
+        xdotool("mousemove " + std::to_string(at->first) + " " + std::to_string(at->second) + " click 3");
+        return poll_until([&] { return panel_menu() != 0; }, 5000);
+    }
+};
+
+TEST_P(XfceMenu, ARightClickShowsTheProgramsMenuAndItsCommandsRun) {
+    start_sni_host();
+    ASSERT_TRUE(disk_->set_swap_size(Quarter.swap_bytes));
+    start_with({});
+    ASSERT_TRUE(poll_until([&] { return listed(); }, 10000)) << program_.err();
+    {
+        SCOPED_TRACE("About... opens the About box");
+        ASSERT_TRUE(open_item_menu()) << "no menu after a right click on the item";
+        EXPECT_EQ(find_top(window_type("POPUP_MENU")), 0u) << "the program's own menu opened instead";
+        xdotool("key a");
+        xcb_window_t about = 0;
+        ASSERT_TRUE(poll_until([&] { return (about = titled("About Brindlow")) != 0; }, 5000)) << program_.err();
+        EXPECT_TRUE(poll_until([&] { return panel_menu() == 0; }, 3000)) << "the panel's menu stayed";
+        // Its OK button, where the form has it at 120 pixels per inch.
+        auto g = look_->geometry(about);
+        ASSERT_TRUE(g);
+        xdotool("mousemove " + std::to_string(g->root_x + 194 + 47) + " " + std::to_string(g->root_y + 125 + 19) +
+                " click 1");
+        ASSERT_TRUE(poll_until([&] { return titled("About Brindlow") == 0; }, 5000)) << "the About box did not close";
+    }
+    {
+        SCOPED_TRACE("Exit while the properties dialog is open closes it and ends with 0");
+        ASSERT_TRUE(open_item_menu());
+        xdotool("key p");
+        ASSERT_TRUE(poll_until([&] { return titled("Properties of Brindlow") != 0; }, 5000)) << program_.err();
+        ASSERT_TRUE(open_item_menu()) << "no menu while the dialog is open";
+        xdotool("key x");
+        expect_ended_and_gone();
+        EXPECT_EQ(titled("Properties of Brindlow"), 0u);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(desktop, XfceMenu, ::testing::Values(SniHost{"xfce4_panel", {"xfce4-panel"}, false, true}),
                          [](const ::testing::TestParamInfo<SniHost>& info) { return info.param.name; });
 
 }  // namespace

@@ -79,7 +79,6 @@ TEST_F(Sway, TheItemInTheBarNothingBeforeTheFirstCheckAndTheInformationWindowFlo
 // stacks the one mapped last on top: the click on the About box's OK goes there, through the
 // window XWayland delivered it to.
 TEST_F(Sway, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
-    if (!have_tool("wtype")) GTEST_SKIP() << "wtype is not installed";
     start_program(Quarter);
     ASSERT_TRUE(poll_until([&] { return item_listed(); }, 15000)) << "stderr: " << program_.err();
     std::optional<std::pair<int, int>> icon;
@@ -89,13 +88,38 @@ TEST_F(Sway, TheAboutBoxsOkAnswersAClickOverTheInformationWindow) {
     click(x, y, "button1");
     ASSERT_TRUE(poll_until([&] { return floating_at("Brindlow").has_value(); }, 10000)) << "no information window";
     usleep(700000);  // past the double-click time
-    click(x, y, "button3");  // the program's own menu, which takes the keys
+    // waybar draws the item's D-Bus menu: the rows of dark text on its white face are show info...,
+    // properties..., About... and Exit.
+    Screenshot before = screenshot(), after;
+    click(x, y, "button3");
+    std::vector<std::pair<int, int>> rows;
+    int left = 0, right = 0;
+    ASSERT_TRUE(poll_until([&] {
+        after = screenshot();
+        if (after.width != before.width || after.height != before.height || after.rgb.empty()) return false;
+        int top = after.height, bottom = 0;
+        left = after.width, right = 0;
+        // The menu's face: white where the screen was not.
+        for (int yy = 0; yy < after.height; ++yy)
+            for (int xx = 0; xx < after.width; ++xx)
+                if (after.at(xx, yy) == 0xFFFFFF && before.at(xx, yy) != 0xFFFFFF)
+                    top = std::min(top, yy), bottom = std::max(bottom, yy + 1), left = std::min(left, xx),
+                    right = std::max(right, xx + 1);
+        rows.clear();
+        constexpr int border = 3;  // the menu's outline is dark too
+        for (int yy = top + border, in = 0; yy < bottom - border; ++yy) {
+            int dark = 0;
+            for (int xx = left + border; xx < right - border; ++xx) dark += (after.at(xx, yy) >> 8 & 0xFF) < 100;
+            bool text = dark >= 3;
+            if (text && !in && (rows.empty() || yy - rows.back().second > 2)) rows.push_back({yy, yy + 1});
+            if (text) rows.back().second = yy + 1;
+            in = text;
+        }
+        return rows.size() == 4;
+    }, 10000)) << "no menu of four rows from waybar (" << rows.size() << " rows); stderr: " << program_.err();
+    click((left + right) / 2, (rows[2].first + rows[2].second) / 2, "button1");
     std::optional<Content> about;
-    // The menu takes the keys once it holds the keyboard: "&About..." is typed again if it came early.
-    for (int attempt = 0; attempt < 3 && !about; ++attempt) {
-        in_session("wtype a");
-        poll_until([&] { return (about = floating_at("About Brindlow")).has_value(); }, 3000);
-    }
+    poll_until([&] { return (about = floating_at("About Brindlow")).has_value(); }, 5000);
     ASSERT_TRUE(about) << "no About box; stderr: " << program_.err();
     std::optional<Content> info = floating_at("Brindlow");
     ASSERT_TRUE(info);

@@ -50,6 +50,7 @@ namespace sni {
     X(dbus_message_has_sender)              \
     X(dbus_message_is_signal)               \
     X(dbus_message_is_method_call)          \
+    X(dbus_message_has_signature)           \
     X(dbus_message_iter_init)               \
     X(dbus_message_iter_init_append)        \
     X(dbus_message_iter_next)               \

@@ -3,6 +3,7 @@
 #include "system/drivers/sni/ItemMessages.h"
 
 #include "system/machine/TrayScaling.h"
+#include "system/drivers/sni/DbusMenu.h"
 #include "system/machine/fonts/Fonts.h"
 
 namespace sni {
@@ -29,6 +30,7 @@ constexpr const char* Introspection =
     "  <property name=\"AttentionMovieName\" type=\"s\" access=\"read\"/>\n"
     "  <property name=\"ToolTip\" type=\"(sa(iiay)ss)\" access=\"read\"/>\n"
     "  <property name=\"ItemIsMenu\" type=\"b\" access=\"read\"/>\n"
+    "  <property name=\"Menu\" type=\"o\" access=\"read\"/>\n"
     "  <method name=\"ContextMenu\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
     "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>\n"
     "  <method name=\"Activate\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
@@ -57,7 +59,7 @@ constexpr const char* Introspection =
     "</node>\n";
 
 // The names and types of the properties, in the order GetAll gives them.
-enum class Kind { text, number, flag, pixmaps, no_pixmaps, tooltip };
+enum class Kind { text, object, number, flag, pixmaps, no_pixmaps, tooltip };
 struct Property {
     const char* name;
     const char* signature;
@@ -79,6 +81,7 @@ constexpr Property properties[] = {
     {"AttentionMovieName", "s", Kind::text, ""},
     {"ToolTip", "(sa(iiay)ss)", Kind::tooltip, nullptr},
     {"ItemIsMenu", "b", Kind::flag, nullptr},
+    {"Menu", "o", Kind::object, MenuPath},
 };
 
 const Property* property_named(std::string_view name) {
@@ -128,6 +131,7 @@ void put_value(const DbusCalls& d, DBusMessageIter* it, const Property& p, ItemS
     d.dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, p.signature, &v);
     switch (p.kind) {
     case Kind::text: put_string(d, &v, p.text); break;
+    case Kind::object: d.dbus_message_iter_append_basic(&v, DBUS_TYPE_OBJECT_PATH, &p.text); break;
     case Kind::number: {
         dbus_int32_t none = 0;
         d.dbus_message_iter_append_basic(&v, DBUS_TYPE_INT32, &none);
@@ -260,6 +264,22 @@ std::optional<bool> first_variant_bool(const DbusCalls& d, DBusMessage* m) {
     dbus_bool_t b = false;
     d.dbus_message_iter_get_basic(&v, &b);
     return b != 0;
+}
+
+std::vector<std::string> variant_strings(const DbusCalls& d, DBusMessage* m) {
+    std::vector<std::string> out;
+    DBusMessageIter it, v, a;
+    if (!d.dbus_message_iter_init(m, &it) || d.dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_VARIANT) return out;
+    d.dbus_message_iter_recurse(&it, &v);
+    if (d.dbus_message_iter_get_arg_type(&v) != DBUS_TYPE_ARRAY) return out;
+    d.dbus_message_iter_recurse(&v, &a);
+    while (d.dbus_message_iter_get_arg_type(&a) == DBUS_TYPE_STRING) {
+        const char* s = nullptr;
+        d.dbus_message_iter_get_basic(&a, &s);
+        out.emplace_back(s ? s : "");
+        d.dbus_message_iter_next(&a);
+    }
+    return out;
 }
 
 std::optional<std::pair<int, int>> two_ints(const DbusCalls& d, DBusMessage* m) {

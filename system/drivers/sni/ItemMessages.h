@@ -52,6 +52,7 @@ void append_string(const DbusCalls& d, DBusMessage* m, const char* text);
 std::optional<std::string> first_string(const DbusCalls& d, DBusMessage* m);
 std::vector<std::string> strings(const DbusCalls& d, DBusMessage* m);  // the leading string arguments
 std::optional<bool> first_variant_bool(const DbusCalls& d, DBusMessage* m);
+std::vector<std::string> variant_strings(const DbusCalls& d, DBusMessage* m);  // a first argument v holding as
 std::optional<std::pair<int, int>> two_ints(const DbusCalls& d, DBusMessage* m);
 
 }  // namespace sni

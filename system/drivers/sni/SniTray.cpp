@@ -12,6 +12,7 @@
 #include "system/machine/Machine.h"
 #include "system/machine/Trace.h"
 #include "system/drivers/sni/DbusLibrary.h"
+#include "system/drivers/sni/DbusMenu.h"
 #include "system/drivers/sni/ItemMessages.h"
 #include "system/win16/Shell.h"
 #include "system/win16/UserDriver.h"
@@ -27,6 +28,13 @@ constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
 // A watcher that refused the item is asked again this soon, well within a second of its start.
 constexpr machine::Millis RegisterRetry = 200;
 constexpr int RegisterRetries = 10;
+// A host takes an item, reads it, and may drop it again (GNOME's extension drops one without an Id
+// or a menu): the item counts as shown when the watcher still lists it this long after it took it.
+constexpr machine::Millis ShownCheck = 3000;
+// Hosts on Wayland know only where in their own icon the click was (waybar sends 10, 16): a point
+// inside a box this size, the largest picture offered, is taken as such, and the pointer's place
+// used, as for 0, 0.
+constexpr int IconAreaSize = 64;
 
 machine::Millis now() {
     if (machine::installed() && machine::current().clock) return machine::current().clock->now();
@@ -52,6 +60,7 @@ struct SniTray::Impl {
     DBusConnection* bus = nullptr;
     bool connected = true;
     std::string name;
+    std::string unique_name;
 
     // The watcher, known by the unique name that holds its well-known one ("" while none does).
     std::string watcher;
@@ -69,7 +78,15 @@ struct SniTray::Impl {
     bool name_owned = false;
     unsigned long signals = 0;
 
-    explicit Impl(const DbusCalls& calls) : d(calls) {}
+    // Whether the watcher still lists the item a while after it took it.
+    bool registered_now = false;
+    Shown shown = Shown::unknown;
+    std::optional<machine::Millis> check_at;
+    dbus_uint32_t list_call = 0;
+
+    DbusMenu menu;
+
+    explicit Impl(const DbusCalls& calls) : d(calls), menu(calls, [this](DBusMessage* m) { send(m); }) {}
 
     dbus_uint32_t send(DBusMessage* m) {
         dbus_uint32_t serial = 0;
@@ -102,12 +119,58 @@ struct SniTray::Impl {
         host_call = send(m);
     }
 
+    void ask_list() {
+        if (watcher.empty()) return;
+        DBusMessage* m = call(watcher.c_str(), WatcherPath, PropertiesInterface, "Get");
+        if (!m) return;
+        append_string(d, m, WatcherName);
+        append_string(d, m, "RegisteredStatusNotifierItems");
+        list_call = send(m);
+    }
+
+    // Watchers list an item by the name it registered or the connection's unique name, some with
+    // its object's path behind it ("/StatusNotifierItem", GNOME's "@/StatusNotifierItem").
+    bool names_us(const std::string& entry) const {
+        auto is = [&](const std::string& who) {
+            if (who.empty() || entry.compare(0, who.size(), who) != 0) return false;
+            return entry.size() == who.size() || entry[who.size()] == '/' || entry[who.size()] == '@';
+        };
+        return is(name) || is(unique_name);
+    }
+
+    void forget_registration() {
+        registered_now = false;
+        shown = Shown::unknown;
+        check_at.reset();
+        list_call = 0;
+    }
+
+    void listed(DBusMessage* m, bool error) {
+        list_call = 0;
+        if (!registered_now) return;
+        if (error) {
+            // A watcher that does not say what it lists cannot be doubted.
+            shown = Shown::yes;
+            BRINDLOW_TRACE(sni, "the watcher does not say which items it lists");
+            return;
+        }
+        bool found = false;
+        for (const std::string& entry : variant_strings(d, m)) found = found || names_us(entry);
+        Shown now_shown = found ? Shown::yes : Shown::no;
+        if (now_shown != shown) BRINDLOW_TRACE(sni, "the watcher %s the item", found ? "lists" : "does not list");
+        shown = now_shown;
+    }
+
     void register_item() {
         retry_at.reset();
         if (watcher.empty() || !icon || !name_owned) return;
         DBusMessage* m = call(watcher.c_str(), WatcherPath, WatcherName, "RegisterStatusNotifierItem");
         if (!m) return;
-        append_string(d, m, name.c_str());
+        // By the connection's unique name, which every watcher takes as a bus name with the item at
+        // /StatusNotifierItem. Given the well-known name, GNOME's extension watches that name as
+        // well, and when the watch's first report comes after it read the item's properties it
+        // forgets Id and Menu and drops the item (one start in four or five here).
+        append_string(d, m, unique_name.empty() ? name.c_str() : unique_name.c_str());
         register_call = send(m);
     }
 
@@ -118,6 +181,7 @@ struct SniTray::Impl {
         host_known = owner.empty();
         register_call = 0;
         retries_left = RegisterRetries;
+        forget_registration();
         if (owner.empty()) {
             BRINDLOW_TRACE(sni, "no watcher on the bus");
             return;
@@ -155,6 +219,11 @@ struct SniTray::Impl {
             retry_at.reset();
             BRINDLOW_TRACE(sni, "%s as %s", registered_once ? "re-registered" : "registered", name.c_str());
             registered_once = true;
+            registered_now = true;
+            shown = Shown::unknown;
+            check_at = now() + ShownCheck;
+        } else if (serial == list_call) {
+            listed(m, error);
         }
     }
 
@@ -170,6 +239,14 @@ struct SniTray::Impl {
                 BRINDLOW_TRACE(sni, "a host registered with the watcher");
             } else if (d.dbus_message_is_signal(m, WatcherName, "StatusNotifierHostUnregistered")) {
                 ask_host();  // another host may remain
+            } else if (d.dbus_message_is_signal(m, WatcherName, "StatusNotifierItemUnregistered")) {
+                // Dropped by a host: asked at once rather than at the check, so that another tray
+                // can show the icon soon.
+                std::optional<std::string> who = first_string(d, m);
+                if (registered_now && who && names_us(*who)) {
+                    BRINDLOW_TRACE(sni, "the watcher dropped the item");
+                    ask_list();
+                }
             }
         }
     }
@@ -191,10 +268,12 @@ struct SniTray::Impl {
         }
     }
 
-    // The host's press at x, y; 0, 0 is what hosts send that cannot know (Wayland): the pointer then.
+    // The host's press at x, y. A point within the host's own icon (Wayland hosts cannot know the
+    // screen's; some send 0, 0) is the pointer's place when the display knows it.
     void click(int x, int y, machine::MouseButton button, win16::TrayPress press) {
         if (!icon) return;
-        if (x == 0 && y == 0 && machine::installed() && machine::current().display)
+        bool in_icon = x >= 0 && y >= 0 && x < IconAreaSize && y < IconAreaSize;
+        if (in_icon && machine::installed() && machine::current().display)
             if (auto at = machine::current().display->pointer_position()) x = at->x, y = at->y;
         BRINDLOW_TRACE(sni, "click of button %d at %d, %d", int(button), x, y);
         machine::TrayIconId id = *icon;
@@ -256,7 +335,13 @@ DBusHandlerResult item_call(DBusConnection*, DBusMessage* m, void* data) {
     return static_cast<SniTray::Impl*>(data)->method(m);
 }
 
+DBusHandlerResult menu_call(DBusConnection*, DBusMessage* m, void* data) {
+    bool answered = static_cast<SniTray::Impl*>(data)->menu.answer(m);
+    return answered ? DBUS_HANDLER_RESULT_HANDLED : DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}
+
 const DBusObjectPathVTable item_table = {nullptr, item_call, nullptr, nullptr, nullptr, nullptr};
+const DBusObjectPathVTable menu_table = {nullptr, menu_call, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -295,6 +380,8 @@ std::unique_ptr<SniTray> SniTray::connect(const std::string& address, std::strin
     impl->name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     d->dbus_connection_add_filter(bus, filter, impl.get(), nullptr);
     d->dbus_connection_register_object_path(bus, ItemPath, &item_table, impl.get());
+    d->dbus_connection_register_object_path(bus, MenuPath, &menu_table, impl.get());
+    if (const char* unique = d->dbus_bus_get_unique_name(bus)) impl->unique_name = unique;
     // Without an error to fill, the matches are sent without waiting for the bus's answer.
     d->dbus_bus_add_match(bus,
                           "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
@@ -354,6 +441,7 @@ void SniTray::icon_added(const machine::TrayIconId& icon, const machine::TrayIco
     i.icon = icon;
     i.info = info;
     i.pixmaps.clear();
+    i.menu.serve(icon);
     if (!i.connected) return;
     if (!i.name_owned) {
         DBusError error;
@@ -390,6 +478,8 @@ void SniTray::icon_removed(const machine::TrayIconId& icon) {
     i.icon.reset();
     i.info = {};
     i.pixmaps.clear();
+    i.menu.serve(std::nullopt);
+    i.forget_registration();
     if (i.name_owned && i.connected) {
         // The watcher drops the item when its name goes.
         DBusError error;
@@ -410,12 +500,15 @@ void SniTray::notify_called(const machine::TrayCall& call) {
 machine::WaitSource::Wait SniTray::prepare_wait() {
     Impl& i = *impl_;
     if (!i.connected) return {};
+    // Whatever the program changed in its menu since the last sleep goes out now, once.
+    if (i.icon) i.menu.look_again();
     if (i.d.dbus_connection_has_messages_to_send(i.bus)) i.d.dbus_connection_flush(i.bus);
     Wait w;
     int fd = -1;
     if (i.d.dbus_connection_get_unix_fd(i.bus, &fd)) w.fd = fd;
     w.ready = i.d.dbus_connection_get_dispatch_status(i.bus) == DBUS_DISPATCH_DATA_REMAINS;
     w.deadline = i.retry_at;
+    if (i.check_at && (!w.deadline || *i.check_at < *w.deadline)) w.deadline = i.check_at;
     return w;
 }
 
@@ -427,9 +520,15 @@ void SniTray::dispatch(bool readable) {
         i.d.dbus_connection_dispatch(i.bus);
     if (i.connected && !i.d.dbus_connection_get_is_connected(i.bus)) i.lose_bus();
     if (i.retry_at && now() >= *i.retry_at) i.register_item();
+    if (i.check_at && now() >= *i.check_at) {
+        i.check_at.reset();
+        i.ask_list();
+    }
 }
 
 const std::string& SniTray::bus_name() const { return impl_->name; }
+SniTray::Shown SniTray::shown() const { return impl_->shown; }
+const DbusMenu& SniTray::menu() const { return impl_->menu; }
 unsigned long SniTray::signals_sent() const { return impl_->signals; }
 
 }  // namespace sni

@@ -10,6 +10,8 @@
 
 namespace sni {
 
+class DbusMenu;
+
 // One item per program: the first icon the shell adds is the item, served at /StatusNotifierItem
 // under org.kde.StatusNotifierItem-PID-1 while it is shown; further icons have no place of their
 // own on the bus and are left out.
@@ -40,9 +42,15 @@ public:
     Wait prepare_wait() override;
     void dispatch(bool readable) override;
 
-    // For tests and benchmarks: the item's bus name and the signals sent so far.
+    // Whether the host took the item: the watcher still lists it a few seconds after it took it
+    // (no once it was dropped; unknown before the check and while not registered).
+    enum class Shown { unknown, yes, no };
+    Shown shown() const;
+
+    // For tests and benchmarks: the item's bus name, the signals sent so far, the menu.
     const std::string& bus_name() const;
     unsigned long signals_sent() const;
+    const DbusMenu& menu() const;
 
     struct Impl;
 
